@@ -5,13 +5,17 @@ function(tavro_library name)
   add_library(tavro_${name} STATIC ${ARG_SOURCES})
   add_library(Tavro::${name} ALIAS tavro_${name})
   target_include_directories(tavro_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(tavro_${name} PUBLIC Qt6::Core ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_link_libraries(tavro_${name} PUBLIC tavro_qt ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_precompile_headers(tavro_${name} REUSE_FROM tavro_pch)
 endfunction()
 
-# One precompiled header shared by every library and test (Qt headers are the bulk of the build).
+# Every target links the same Qt modules, so that all compile with the same definitions and can
+# share one precompiled header (Qt headers are the bulk of the build).
+add_library(tavro_qt INTERFACE)
+target_link_libraries(tavro_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Xml
+                      Qt6::Network Qt6::PrintSupport)
 add_library(tavro_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(tavro_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+target_link_libraries(tavro_pch PUBLIC tavro_qt)
 target_precompile_headers(tavro_pch PRIVATE
   <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
   <QtCore/QMap> <QtCore/QDateTime> <QtCore/QByteArray> <QtCore/QDebug> <QtCore/QFile>
@@ -21,8 +25,12 @@ target_precompile_headers(tavro_pch PRIVATE
 function(tavro_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  target_precompile_headers(${name} REUSE_FROM tavro_pch)
+  target_link_libraries(${name} PRIVATE tavro_qt ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  # Qt Test adds per-folder definitions that a shared precompiled header cannot match.
+  list(FIND ARG_DEPS Qt6::Test _uses_qttest)
+  if(_uses_qttest EQUAL -1)
+    target_precompile_headers(${name} REUSE_FROM tavro_pch)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,1 +1,608 @@
-// placeholder
+#include "kit/sql/connection.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QUrl>
+#include <unordered_map>
+
+#include "kit/sql/routines.h"
+#include "kit/sql/sqlite.h"
+#include "kit/sql/tsql.h"
+
+#if defined(TAVRO_HAVE_ODBC_HEADERS) || defined(Q_OS_WIN)
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
+#define TAVRO_ODBC_TIMEOUT 1
+#endif
+
+namespace tavro::sql {
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+tsql::Translator& sharedTranslator() {
+    static tsql::Translator t;
+    return t;
+}
+
+// Case-insensitive lookup of a client parameter; `name` may carry its ':' or '@' prefix.
+const QVariant* findParam(const QVariantMap& params, QStringView name) {
+    if (name.startsWith(u':') || name.startsWith(u'@')) name = name.mid(1);
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        QStringView key(it.key());
+        if (key.startsWith(u':') || key.startsWith(u'@')) key = key.mid(1);
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return &it.value();
+    }
+    return nullptr;
+}
+
+bool isSafeIdentifier(const QString& s) {
+    // Routine and parameter names go into command texts: letters, digits, '_', '@', '#', '.',
+    // and bracketed parts only.
+    if (s.isEmpty() || s.size() > 256) return false;
+    for (QChar c : s) {
+        if (c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'.' || c == u'[' ||
+            c == u']' || c == u'$')
+            continue;
+        return false;
+    }
+    return true;
+}
+
+struct TableColumnInfo {
+    QString defaultValue;
+    bool generated = false;
+};
+
+}  // namespace
+
+struct Connection::Impl {
+    ConnectionTarget target;
+    QString qtName;
+    QSqlDatabase qdb;
+    sqlite3* lite = nullptr;
+    // Prepared statements by translated text (SQLite). Bounded; cleared when full.
+    std::unordered_map<std::string, std::unique_ptr<lite::Stmt>> stmts;
+    QHash<QString, QHash<QString, TableColumnInfo>> tableInfo;  // upper-cased table -> column
+    QElapsedTimer deadlineClock;
+    qint64 deadlineMs = 0;
+    bool timedOut = false;
+
+    ~Impl() { shutdown(); }
+
+    void shutdown() {
+        stmts.clear();
+        tableInfo.clear();
+        lite = nullptr;
+        if (qdb.isValid()) {
+            qdb.close();
+            qdb = QSqlDatabase();
+            QSqlDatabase::removeDatabase(qtName);
+        }
+    }
+
+    lite::Stmt& prepared(const QString& sql) {
+        const std::string key = sql.toStdString();
+        auto it = stmts.find(key);
+        if (it != stmts.end()) return *it->second;
+        if (stmts.size() >= 512) stmts.clear();
+        auto st = std::make_unique<lite::Stmt>(lite, sql);
+        return *stmts.emplace(key, std::move(st)).first->second;
+    }
+
+    const QHash<QString, TableColumnInfo>& columnsOf(const QString& table) {
+        const QString key = table.toUpper();
+        auto it = tableInfo.constFind(key);
+        if (it != tableInfo.constEnd()) return it.value();
+        QHash<QString, TableColumnInfo> cols;
+        lite::Stmt st(lite, QStringLiteral("SELECT name, dflt_value, hidden FROM pragma_table_xinfo(?)"));
+        st.bind(1, table);
+        while (st.step()) {
+            TableColumnInfo ci;
+            ci.defaultValue = st.text(1);
+            ci.generated = st.int64(2) >= 2;
+            cols.insert(st.text(0).toUpper(), ci);
+        }
+        return tableInfo.insert(key, cols).value();
+    }
+
+    // Adds key, auto-increment, read-only and default information to columns that come straight
+    // from a table.
+    void describe(ResultSet& rs) {
+        for (Column& c : rs.columns) {
+            if (c.table.isEmpty() || c.baseName.isEmpty()) continue;
+            const char* decl = nullptr;
+            const char* coll = nullptr;
+            int notNull = 0, pk = 0, autoinc = 0;
+            if (sqlite3_table_column_metadata(lite, nullptr, c.table.toUtf8().constData(),
+                                              c.baseName.toUtf8().constData(), &decl, &coll,
+                                              &notNull, &pk, &autoinc) != SQLITE_OK)
+                continue;
+            c.nullable = !notNull;
+            c.key = pk != 0;
+            const QString d = decl ? QString::fromUtf8(decl) : QString();
+            // An INTEGER PRIMARY KEY is the rowid: the database assigns it like an identity.
+            c.autoIncrement = autoinc || (pk && d.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0);
+            const auto& info = columnsOf(c.table);
+            auto ci = info.constFind(c.baseName.toUpper());
+            if (ci != info.constEnd()) {
+                c.defaultValue = ci->defaultValue;
+                c.readOnly = ci->generated;
+            }
+            if (c.autoIncrement) c.readOnly = true;
+        }
+    }
+
+    static int progress(void* self) {
+        auto* impl = static_cast<Impl*>(self);
+        if (impl->deadlineMs > 0 && impl->deadlineClock.elapsed() > impl->deadlineMs) {
+            impl->timedOut = true;
+            return 1;
+        }
+        return 0;
+    }
+
+    void armTimeout(int seconds) {
+        timedOut = false;
+        deadlineMs = seconds > 0 ? qint64(seconds) * 1000 : 0;
+        deadlineClock.restart();
+    }
+};
+
+Connection::Connection(QString name) : m_name(std::move(name)) {}
+
+Connection::~Connection() = default;
+
+Connection::Impl& Connection::impl() {
+    if (!m_impl) m_impl = std::make_unique<Impl>();
+    return *m_impl;
+}
+
+void Connection::setConnectionString(const QString& s) {
+    close();
+    m_connectionString = s;
+}
+
+Dialect Connection::dialect() const {
+    if (m_impl && connected()) return m_impl->target.dialect;
+    return resolveConnectionString(m_connectionString, defaultOdbcDriver()).dialect;
+}
+
+QString Connection::databaseName() const {
+    if (m_impl && connected()) return m_impl->target.databaseName;
+    return resolveConnectionString(m_connectionString, defaultOdbcDriver()).databaseName;
+}
+
+bool Connection::connected() const { return m_impl && m_impl->qdb.isValid() && m_impl->qdb.isOpen(); }
+
+void Connection::open() {
+    if (connected()) return;
+    Impl& d = impl();
+    d.shutdown();
+    m_txDepth = 0;
+    d.target = resolveConnectionString(m_connectionString, defaultOdbcDriver());
+    if (d.target.dialect == Dialect::None) throw SqlError(d.target.error);
+
+    d.qtName = QStringLiteral("tavro-%1-%2").arg(m_name).arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    if (d.target.dialect == Dialect::SQLite) {
+        // "mode=rw": a mistyped path must fail, not create an empty database.
+        const QString path = QFileInfo(d.target.sqlitePath).absoluteFilePath();
+        QUrl url = QUrl::fromLocalFile(path);
+        url.setQuery(QStringLiteral("mode=rw"));
+        d.qdb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d.qtName);
+        d.qdb.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        d.qdb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!d.qdb.open()) {
+            const QString text = d.qdb.lastError().text();
+            d.shutdown();
+            throw SqlError(text.isEmpty() ? QStringLiteral("unable to open database file: ") + path : text);
+        }
+        const QVariant h = d.qdb.driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) {
+            d.shutdown();
+            throw SqlError(QStringLiteral("SQLite sürücüsünden veritabanı tanıtıcısı alınamadı."));
+        }
+        d.lite = *static_cast<sqlite3* const*>(h.constData());
+        try {
+            tsql::registerHelperFunctions(d.lite);
+            installRoutines(d.lite, d.target.databaseName, RoutineRegistry::global());
+            lite::execScript(d.lite, QStringLiteral("PRAGMA read_uncommitted = 1"));
+        } catch (...) {
+            d.shutdown();
+            throw;
+        }
+        sqlite3_progress_handler(d.lite, 4000, &Impl::progress, &d);
+        return;
+    }
+
+    d.qdb = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d.qtName);
+    if (!d.qdb.isValid()) {
+        d.shutdown();
+        throw SqlError(QStringLiteral("ODBC sürücüsü (QODBC) yüklenemedi."));
+    }
+    d.qdb.setDatabaseName(d.target.odbc);
+    if (!d.qdb.open()) {
+        const QString text = d.qdb.lastError().text();
+        d.shutdown();
+        throw SqlError(text);
+    }
+    QSqlQuery q(d.qdb);
+    if (!q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"))) {
+        const QString text = q.lastError().text();
+        d.shutdown();
+        throw SqlError(text);
+    }
+}
+
+void Connection::close() {
+    if (m_impl) m_impl->shutdown();
+    m_txDepth = 0;
+}
+
+QSqlDatabase Connection::qtDatabase() {
+    open();
+    return impl().qdb;
+}
+
+sqlite3* Connection::sqliteHandle() {
+    open();
+    return impl().lite;
+}
+
+// ---- transactions ---------------------------------------------------------------------------
+
+void Connection::beginTransaction() {
+    open();
+    Impl& d = impl();
+    if (d.lite) {
+        // IMMEDIATE takes the write lock at once, so two booths never deadlock on an upgrade.
+        lite::execScript(d.lite, m_txDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                                : QStringLiteral("SAVEPOINT tavro_tx%1").arg(m_txDepth));
+    } else {
+        QSqlQuery q(d.qdb);
+        const QString sql = m_txDepth == 0 ? QStringLiteral("BEGIN TRANSACTION")
+                                           : QStringLiteral("SAVE TRANSACTION tavro_tx%1").arg(m_txDepth);
+        if (!q.exec(sql)) throw SqlError(q.lastError().text(), sql);
+    }
+    ++m_txDepth;
+}
+
+void Connection::commit() {
+    if (m_txDepth == 0) throw SqlError(QStringLiteral("Açık bir işlem (transaction) yok."));
+    Impl& d = impl();
+    const int level = m_txDepth - 1;
+    if (d.lite) {
+        lite::execScript(d.lite, level == 0 ? QStringLiteral("COMMIT")
+                                            : QStringLiteral("RELEASE tavro_tx%1").arg(level));
+    } else if (level == 0) {
+        QSqlQuery q(d.qdb);
+        if (!q.exec(QStringLiteral("COMMIT TRANSACTION"))) throw SqlError(q.lastError().text());
+    }
+    m_txDepth = level;
+}
+
+void Connection::rollback() {
+    if (m_txDepth == 0) return;
+    Impl& d = impl();
+    const int level = m_txDepth - 1;
+    m_txDepth = level;
+    if (d.lite) {
+        if (level == 0) {
+            if (!sqlite3_get_autocommit(d.lite)) lite::execScript(d.lite, QStringLiteral("ROLLBACK"));
+        } else {
+            lite::execScript(d.lite, QStringLiteral("ROLLBACK TO tavro_tx%1; RELEASE tavro_tx%1").arg(level));
+        }
+    } else {
+        QSqlQuery q(d.qdb);
+        const QString sql = level == 0 ? QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")
+                                       : QStringLiteral("ROLLBACK TRANSACTION tavro_tx%1").arg(level);
+        if (!q.exec(sql)) throw SqlError(q.lastError().text(), sql);
+    }
+}
+
+QVariant Connection::lastInsertId() {
+    open();
+    Impl& d = impl();
+    if (d.lite) return QVariant(qint64(sqlite3_last_insert_rowid(d.lite)));
+    QSqlQuery q(d.qdb);
+    if (!q.exec(QStringLiteral("SELECT @@IDENTITY")) || !q.next()) return {};
+    return q.value(0);
+}
+
+// ---- SQLite execution -----------------------------------------------------------------------
+
+namespace {
+
+using Variables = QHash<QString, QVariant>;  // "@NAME" upper-cased -> value
+
+QVariant resolveName(QStringView name, const Variables& vars, const QVariantMap& params, bool* found) {
+    *found = true;
+    if (name.startsWith(u'@')) {
+        auto it = vars.constFind(name.toString().toUpper());
+        if (it != vars.constEnd()) return it.value();
+    }
+    if (const QVariant* p = findParam(params, name)) return *p;
+    *found = false;
+    return {};
+}
+
+void bindStatement(lite::Stmt& st, const Variables& vars, const QVariantMap& params) {
+    const int n = st.parameterCount();
+    for (int i = 1; i <= n; ++i) {
+        const QString name = st.parameterName(i);
+        if (name.isEmpty()) throw SqlError(QStringLiteral("Adsız parametre (?) desteklenmiyor."));
+        bool found = false;
+        const QVariant v = resolveName(name, vars, params, &found);
+        if (!found)
+            throw SqlError(QStringLiteral("Parametre değeri verilmedi: ") + name,
+                           QString::fromUtf8(sqlite3_sql(st.handle())));
+        st.bind(i, v);
+    }
+}
+
+}  // namespace
+
+static ResultSet runProcedure(sqlite3* db, const QString& databaseName, const ProcedureDef& def,
+                              ProcedureCall& call) {
+    call.db = db;
+    call.databaseName = databaseName;
+    // Whatever the routine wrote is undone when it throws.
+    lite::Savepoint sp(db, "tavro_proc");
+    ResultSet rs = def.fn(call);
+    sp.release();
+    return rs;
+}
+
+ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
+    open();
+    Impl& d = impl();
+    if (!d.lite) {
+        // ---- SQL Server: the text goes as it is; ":NAME" placeholders are bound by name.
+        QSqlQuery q(d.qdb);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) throw SqlError(q.lastError().text(), sql);
+#ifdef TAVRO_ODBC_TIMEOUT
+        if (m_timeout > 0) {
+            const QVariant h = q.result() ? q.result()->handle() : QVariant();
+            if (h.isValid() && qstrcmp(h.typeName(), "SQLHANDLE") == 0) {
+                SQLHANDLE hs = *static_cast<SQLHANDLE const*>(h.constData());
+                SQLSetStmtAttr(hs, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(qintptr(m_timeout)), 0);
+            }
+        }
+#endif
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+            QString key = it.key();
+            if (key.startsWith(u':') || key.startsWith(u'@')) key = key.mid(1);
+            if (sql.contains(u':' + key, Qt::CaseInsensitive)) q.bindValue(u':' + key, it.value());
+        }
+        if (!q.exec()) throw SqlError(q.lastError().text(), sql);
+        ResultSet last;
+        last.rowsAffected = q.numRowsAffected();
+        do {
+            if (!q.isSelect()) {
+                last.rowsAffected = q.numRowsAffected();
+                continue;
+            }
+            ResultSet rs;
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i) {
+                const QSqlField f = rec.field(i);
+                Column c;
+                c.name = f.name();
+                c.type = QMetaType::Type(f.metaType().id());
+                c.size = f.length() > 0 ? f.length() : 0;
+                c.precision = f.precision() > 0 ? f.precision() : 0;
+                c.nullable = f.requiredStatus() != QSqlField::Required;
+                c.autoIncrement = f.isAutoValue();
+                c.readOnly = f.isReadOnly() || f.isAutoValue();
+                c.table = f.tableName();
+                c.baseName = f.name();
+                rs.columns.append(c);
+            }
+            while (q.next()) {
+                QVariantList row;
+                row.reserve(rec.count());
+                for (int i = 0; i < rec.count(); ++i) row.append(q.isNull(i) ? QVariant() : q.value(i));
+                rs.rows.append(std::move(row));
+            }
+            last = std::move(rs);
+        } while (q.nextResult());
+        return last;
+    }
+
+    // ---- SQLite: adapt the T-SQL, then carry out the plan's steps.
+    const tsql::Plan& plan = sharedTranslator().translate(sql);
+    Variables vars;
+    ResultSet last;
+    bool haveRows = false;
+    d.armTimeout(m_timeout);
+    try {
+        for (const tsql::Step& step : plan.steps) {
+            switch (step.kind) {
+                case tsql::Step::Kind::Declare:
+                    for (int i = 0; i < step.variables.size(); ++i)
+                        vars.insert(step.variables[i].toUpper(), step.initial.value(i));
+                    break;
+                case tsql::Step::Kind::Assign: {
+                    lite::Stmt& st = d.prepared(step.sql);
+                    bindStatement(st, vars, params);
+                    const bool row = st.step();
+                    if (row) {
+                        for (int i = 0; i < step.variables.size() && i < st.columnCount(); ++i)
+                            vars.insert(step.variables[i].toUpper(), st.value(i));
+                    }
+                    st.reset();
+                    break;
+                }
+                case tsql::Step::Kind::Sql: {
+                    lite::Stmt& st = d.prepared(step.sql);
+                    bindStatement(st, vars, params);
+                    if (st.columnCount() > 0) {
+                        try {
+                            last = lite::readAll(st);
+                        } catch (...) {
+                            st.reset();
+                            throw;
+                        }
+                        st.reset();
+                        d.describe(last);
+                        haveRows = true;
+                    } else {
+                        const int changes = st.exec();
+                        st.reset();
+                        if (!haveRows) last.rowsAffected = changes;
+                    }
+                    break;
+                }
+                case tsql::Step::Kind::Exec: {
+                    const ProcedureDef* def = RoutineRegistry::global().procedure(step.procedure);
+                    if (!def)
+                        throw SqlError(QStringLiteral("Could not find stored procedure '%1'.").arg(step.procedure), sql);
+                    ProcedureCall call;
+                    for (int i = 0; i < step.args.size(); ++i) {
+                        const tsql::ExecArg& a = step.args[i];
+                        QString pname = a.name;
+                        if (pname.isEmpty()) {
+                            if (i >= def->params.size())
+                                throw SqlError(QStringLiteral("Procedure or function %1 has too many arguments specified.")
+                                                   .arg(step.procedure), sql);
+                            pname = def->params[i];
+                        }
+                        QVariant v;
+                        bool found = true;
+                        switch (a.kind) {
+                            case tsql::ExecArg::Kind::Literal: v = a.value; break;
+                            case tsql::ExecArg::Kind::Default: continue;
+                            case tsql::ExecArg::Kind::Parameter:
+                            case tsql::ExecArg::Kind::Variable: v = resolveName(a.ref, vars, params, &found); break;
+                        }
+                        if (!found) throw SqlError(QStringLiteral("Parametre değeri verilmedi: ") + a.ref, sql);
+                        call.setArg(pname, v);
+                    }
+                    ResultSet rs = runProcedure(d.lite, d.target.databaseName, *def, call);
+                    for (int i = 0; i < step.args.size(); ++i) {
+                        const tsql::ExecArg& a = step.args[i];
+                        if (!a.output || a.kind != tsql::ExecArg::Kind::Variable) continue;
+                        const QString pname = a.name.isEmpty() ? def->params.value(i) : a.name;
+                        vars.insert(a.ref.toUpper(), call.output(pname));
+                    }
+                    if (!step.returnVariable.isEmpty()) vars.insert(step.returnVariable.toUpper(), call.returnValue);
+                    if (rs.hasColumns()) {
+                        last = std::move(rs);
+                        haveRows = true;
+                    }
+                    break;
+                }
+            }
+        }
+    } catch (const SqlError& e) {
+        if (d.timedOut)
+            throw SqlError(QStringLiteral("Sorgu zaman aşımına uğradı (%1 sn).").arg(m_timeout), sql);
+        if (e.statement().isEmpty()) throw SqlError(e.text(), sql);
+        throw;
+    }
+    return last;
+}
+
+ResultSet Connection::callProcedure(const QString& name, QList<ProcParam>& params, int* returnValue) {
+    open();
+    Impl& d = impl();
+    if (!isSafeIdentifier(name)) throw SqlError(QStringLiteral("Geçersiz yordam adı: ") + name);
+    for (const ProcParam& p : params)
+        if (!isSafeIdentifier(p.name)) throw SqlError(QStringLiteral("Geçersiz parametre adı: ") + p.name);
+
+    if (d.lite) {
+        const ProcedureDef* def = RoutineRegistry::global().procedure(name);
+        if (!def) throw SqlError(QStringLiteral("Could not find stored procedure '%1'.").arg(RoutineRegistry::bareName(name)));
+        ProcedureCall call;
+        for (const ProcParam& p : params)
+            if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) != 0) call.setArg(p.name, p.value);
+        d.armTimeout(m_timeout);
+        ResultSet rs;
+        try {
+            rs = runProcedure(d.lite, d.target.databaseName, *def, call);
+        } catch (const SqlError& e) {
+            if (d.timedOut) throw SqlError(QStringLiteral("Sorgu zaman aşımına uğradı (%1 sn).").arg(m_timeout));
+            throw;
+        }
+        for (ProcParam& p : params) {
+            if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) == 0) p.value = call.returnValue;
+            else if (p.output) p.value = call.output(p.name);
+        }
+        if (returnValue) *returnValue = call.returnValue;
+        return rs;
+    }
+
+    // SQL Server: one batch that declares the outputs, runs the procedure by name and selects the
+    // outputs as a last result set.
+    auto sqlType = [](const QVariant& v) -> QString {
+        switch (v.typeId()) {
+            case QMetaType::Int: case QMetaType::Short: return QStringLiteral("INT");
+            case QMetaType::LongLong: return QStringLiteral("BIGINT");
+            case QMetaType::Double: return QStringLiteral("FLOAT");
+            case QMetaType::Bool: return QStringLiteral("BIT");
+            case QMetaType::QDateTime: return QStringLiteral("DATETIME");
+            default: return QStringLiteral("NVARCHAR(4000)");
+        }
+    };
+    QString batch = QStringLiteral("SET NOCOUNT ON; DECLARE @tavro_rv INT; ");
+    QStringList args, outs;
+    QVariantMap values;
+    int n = 0;
+    for (const ProcParam& p : params) {
+        if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) == 0) continue;
+        const QString pn = p.name.startsWith(u'@') ? p.name : u'@' + p.name;
+        const QString ph = QStringLiteral("tavro_p%1").arg(n++);
+        values.insert(ph, p.value);
+        if (p.output) {
+            const QString var = QStringLiteral("@tavro_o%1").arg(n);
+            batch += QStringLiteral("DECLARE %1 %2 = :%3; ").arg(var, sqlType(p.value), ph);
+            args << QStringLiteral("%1 = %2 OUTPUT").arg(pn, var);
+            outs << var;
+        } else {
+            args << QStringLiteral("%1 = :%2").arg(pn, ph);
+        }
+    }
+    batch += QStringLiteral("EXEC @tavro_rv = ") + name + u' ' + args.join(QStringLiteral(", ")) +
+             QStringLiteral("; SELECT @tavro_rv") + (outs.isEmpty() ? QString() : QStringLiteral(", ") + outs.join(QStringLiteral(", ")));
+    // execute() returns the last result set; the procedure's own rows come before it.
+    QSqlQuery q(d.qdb);
+    if (!q.prepare(batch)) throw SqlError(q.lastError().text(), batch);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) q.bindValue(u':' + it.key(), it.value());
+    if (!q.exec()) throw SqlError(q.lastError().text(), batch);
+    QList<ResultSet> sets;
+    do {
+        if (!q.isSelect()) continue;
+        ResultSet rs;
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) rs.addColumn(rec.fieldName(i), QMetaType::Type(rec.field(i).metaType().id()));
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < rec.count(); ++i) row.append(q.isNull(i) ? QVariant() : q.value(i));
+            rs.rows.append(row);
+        }
+        sets.append(rs);
+    } while (q.nextResult());
+    if (sets.isEmpty()) return {};
+    const ResultSet outRow = sets.takeLast();
+    int k = 1;
+    for (ProcParam& p : params) {
+        if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) == 0) p.value = outRow.value(0, 0);
+        else if (p.output) p.value = outRow.value(0, k++);
+    }
+    if (returnValue) *returnValue = outRow.value(0, 0).toInt();
+    return sets.isEmpty() ? ResultSet() : sets.last();
+}
+
+}  // namespace tavro::sql
