@@ -7,7 +7,6 @@
 #include "kit/os/apperror.h"
 #include "kit/os/inifile.h"
 #include "kit/os/workstation.h"
-#include "kit/sql/connection.h"
 #include "shell/appglobals.h"
 
 namespace tavro::shell {
@@ -63,11 +62,6 @@ int toIntOr(const QString& text, int def) {
 os::IniFile configIni() {
     QDir().mkpath(configDir());
     return os::IniFile(configIniPath());
-}
-
-QString firstValueText(const sql::ResultSet& rs) {
-    const QVariant v = rs.scalar();
-    return v.isNull() ? QString() : v.toString();
 }
 
 }  // namespace
@@ -128,27 +122,6 @@ QString InvertText(const QString& text) {
     QChar* o = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) o[i] = QChar(char16_t(in[i].unicode() ^ 0xFFFF));
     return out;
-}
-
-QString ReadStdConfig(sql::Connection& db, const QString& section, const QString& key,
-                      const QString& def) {
-    QList<sql::ProcParam> params{
-        {QStringLiteral("@PROGNAME"), QStringLiteral("Tavro")},
-        {QStringLiteral("@SECTIONSTR"), section},
-        {QStringLiteral("@KEYSTR"), key},
-        {QStringLiteral("@DEFAULTVALUE"), def},
-    };
-    return firstValueText(db.callProcedure(QStringLiteral("[SP_READSTDCONFIG]"), params));
-}
-
-QString ReadPortalConfig(sql::Connection& db, const QString& portalId, const QString& key,
-                         const QString& def) {
-    QList<sql::ProcParam> params{
-        {QStringLiteral("@PORTALID"), portalId},
-        {QStringLiteral("@KEYSTR"), key},
-        {QStringLiteral("@DEFAULTVALUE"), def},
-    };
-    return firstValueText(db.callProcedure(QStringLiteral("[SP_READPORTALCONFIG]"), params));
 }
 
 QString ReadComputerName() { return os::computerName(); }

@@ -67,8 +67,20 @@ QString trimBlanks(QStringView s) {
     return s.mid(a, e - a).toString();
 }
 
+// Names compare by upper case, unit by unit, as the Windows profile functions do; that makes
+// 'ı' equal to 'I' and 'i' ("YABANCI" finds "Yabancı"). 'İ' joins them so that a Turkish
+// upper-casing of the name is found, too.
+QString foldName(const QString& s) {
+    QString out(s.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar u = s[i].toUpper();
+        out[i] = u == QChar(0x0130) ? QChar(u'I') : u;
+    }
+    return out;
+}
+
 bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.size() == b.size() && foldName(a) == foldName(b);
 }
 
 struct Line {
