@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -6,18 +5,28 @@
 
 #include "kit/os/library.h"
 
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
+
 using tavro::os::Library;
 
 namespace {
 
 // A real shared library that is already loaded: the one Qt Core lives in.
 QString qtCorePath() {
+#ifdef Q_OS_UNIX
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&qVersion), &info) || !info.dli_fname) return {};
-    return QString::fromLocal8Bit(info.dli_fname);
+    if (dladdr(reinterpret_cast<void*>(&qVersion), &info) && info.dli_fname)
+        return QString::fromLocal8Bit(info.dli_fname);
+#endif
+    return {};
 }
 
 TEST(Library, LoadsAndResolvesByPath) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "finds the loaded Qt library through dladdr";
+#endif
     const QString core = qtCorePath();
     ASSERT_FALSE(core.isEmpty());
     Library lib;
@@ -51,6 +60,9 @@ TEST(Library, FailuresAreValues) {
 
 // A Windows library name finds the file in other letter case or as a .so in the same folder.
 TEST(Library, WindowsNamesFindTheFileInTheirFolder) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "links to the loaded Qt library need a POSIX system";
+#endif
     const QString core = qtCorePath();
     ASSERT_FALSE(core.isEmpty());
     for (const char* onDisk : {"usb14mlib.dll", "USB14MLib.so", "libUSB14MLib.so"}) {
