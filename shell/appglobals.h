@@ -5,11 +5,11 @@
 namespace tavro::shell {
 
 struct AppGlobals {
-    QString AppVersion;          // "major.minor.release.build"
+    QString AppVersion;  // "major.minor.release.build"
     bool KioskMode = false;
     bool ErpTransferMode = false;
     QString ComputerName;
-    QString UserFolder;          // AppDizin + "Users/" + user + "/", after login
+    QString UserFolder;  // AppDizin + "Users/" + user + "/", after login
     // The rest start at their configured defaults, so that code running before start-up has
     // read them (tests, tools) sees what an unconfigured booth would.
     QString TicketTemplateName = QStringLiteral("Bilet.Fr3");

@@ -16,8 +16,6 @@ RunMode runModeFromPath(const QString& exePath) {
     return m;
 }
 
-RunMode currentRunMode() {
-    return runModeFromPath(QCoreApplication::applicationFilePath());
-}
+RunMode currentRunMode() { return runModeFromPath(QCoreApplication::applicationFilePath()); }
 
 }  // namespace tavro::shell

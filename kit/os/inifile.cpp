@@ -18,18 +18,21 @@ constexpr char16_t kCp1254High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0,      0x0178,  // 98
 };
 
+// Above 0x9F the code page is Latin-1 except for six Turkish letters.
+constexpr struct {
+    unsigned char byte;
+    char16_t unit;
+} kCp1254Turkish[] = {
+    {0xD0, 0x011E}, {0xDD, 0x0130}, {0xDE, 0x015E},  // Ğ İ Ş
+    {0xF0, 0x011F}, {0xFD, 0x0131}, {0xFE, 0x015F},  // ğ ı ş
+};
+
 char16_t cp1254(unsigned char b) {
     if (b < 0x80) return b;
     if (b < 0xA0) return kCp1254High[b - 0x80] ? kCp1254High[b - 0x80] : char16_t(b);
-    switch (b) {  // the six Turkish letters that differ from Latin-1
-    case 0xD0: return 0x011E;  // Ğ
-    case 0xDD: return 0x0130;  // İ
-    case 0xDE: return 0x015E;  // Ş
-    case 0xF0: return 0x011F;  // ğ
-    case 0xFD: return 0x0131;  // ı
-    case 0xFE: return 0x015F;  // ş
-    default: return b;
-    }
+    for (const auto& t : kCp1254Turkish)
+        if (t.byte == b) return t.unit;
+    return b;
 }
 
 QString rawUtf16(const QByteArray& bytes, qsizetype from, bool littleEndian) {
@@ -159,16 +162,15 @@ const Line* findEntry(const std::vector<Line>& lines, const QString& section, co
     return nullptr;
 }
 
-bool hasLineBreak(const QString& s) {
-    return s.contains(u'\n') || s.contains(u'\r');
-}
+bool hasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
 
 }  // namespace
 
 QString decodeWindows1254(const QByteArray& bytes) {
     QString s(bytes.size(), Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(s.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = cp1254(static_cast<unsigned char>(bytes[i]));
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = cp1254(static_cast<unsigned char>(bytes[i]));
     return s;
 }
 
@@ -249,7 +251,8 @@ bool IniFile::writeString(const QString& sectionIn, const QString& keyIn, const 
 
     std::vector<Line> lines;
     if (loadLines(m_path, lines) == Load::Unreadable)  // never overwrite what we could not read
-        return fail(QStringLiteral("INI dosyası okunamadı: %1").arg(QDir::toNativeSeparators(m_path)));
+        return fail(
+            QStringLiteral("INI dosyası okunamadı: %1").arg(QDir::toNativeSeparators(m_path)));
 
     size_t b = 0, e = 0;
     if (findSection(lines, section, b, e)) {

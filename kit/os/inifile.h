@@ -29,7 +29,7 @@ QByteArray encodeUtf16LE(const QString& text);
 QString decodeWindows1254(const QByteArray& bytes);
 
 class IniFile {
-public:
+  public:
     explicit IniFile(QString path) : m_path(std::move(path)) {}
     const QString& path() const { return m_path; }
 
@@ -51,7 +51,7 @@ public:
     QStringList sections() const;
     QStringList keys(const QString& section) const;
 
-private:
+  private:
     QString m_path;
 };
 

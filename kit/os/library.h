@@ -14,7 +14,7 @@ class QLibrary;
 namespace tavro::os {
 
 class Library {
-public:
+  public:
     Library();
     ~Library();  // unloads; pointers from resolve() die with it
     Library(Library&&) noexcept;
@@ -41,7 +41,7 @@ public:
     // The files load() tries for `path`, in order.
     static QStringList candidates(const QString& path);
 
-private:
+  private:
     std::unique_ptr<QLibrary> m_lib;
     QString m_error;
 };

@@ -15,9 +15,7 @@ QString hexDigits(const QString& address) {
 }
 }  // namespace
 
-QString computerName() {
-    return QSysInfo::machineHostName().left(256);
-}
+QString computerName() { return QSysInfo::machineHostName().left(256); }
 
 QList<NetworkCard> networkCards() {
     QList<NetworkCard> cards;
@@ -35,7 +33,8 @@ QList<NetworkCard> networkCards() {
 
 QString normaliseMachineName(const QString& machineName) {
     QString name = machineName.trimmed();
-    if (name.size() >= 2 && !name.startsWith(QLatin1String("\\\\"))) name.prepend(QLatin1String("\\\\"));
+    if (name.size() >= 2 && !name.startsWith(QLatin1String("\\\\")))
+        name.prepend(QLatin1String("\\\\"));
     return name;
 }
 

@@ -23,7 +23,7 @@ QByteArray readAll(const QString& path) {
 // A program folder and a configuration folder of their own for each test; the configuration
 // folder does not exist yet, as on a fresh workstation.
 class ConfigTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir tmp;
     void SetUp() override {
         qputenv("TAVRO_CONFIG_DIR", tmp.filePath(QStringLiteral("cfg/NorxTavro")).toLocal8Bit());
@@ -78,13 +78,15 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 // Reads `k` through its reader and returns the result as text.
 QString readKey(const Key& k) {
     switch (k.kind) {
-    case Kind::Text: return ConfigReadString(s(k.section), s(k.key), s(k.def));
-    case Kind::Integer:
-        return QString::number(ConfigReadInteger(s(k.section), s(k.key), s(k.def).toInt()));
-    case Kind::Bool:
-        return ConfigReadBool(s(k.section), s(k.key), s(k.def) == u'1') ? QStringLiteral("1")
-                                                                       : QStringLiteral("0");
-    case Kind::DatabaseIni: return DatabaseIniRead(s(k.section), s(k.key), s(k.def));
+        case Kind::Text:
+            return ConfigReadString(s(k.section), s(k.key), s(k.def));
+        case Kind::Integer:
+            return QString::number(ConfigReadInteger(s(k.section), s(k.key), s(k.def).toInt()));
+        case Kind::Bool:
+            return ConfigReadBool(s(k.section), s(k.key), s(k.def) == u'1') ? QStringLiteral("1")
+                                                                            : QStringLiteral("0");
+        case Kind::DatabaseIni:
+            return DatabaseIniRead(s(k.section), s(k.key), s(k.def));
     }
     return {};
 }
@@ -115,15 +117,16 @@ TEST_F(ConfigTest, PresentValuesAreReadAndNeverRewritten) {
     QDir().mkpath(configDir());
     QFile f(configIniPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[YazarKasa]\nPort=44x4\nKasiyerNo = 12 \n[KartOkuyucu]\nKeyboardEmulation=2\n"
-            "[Sistem]\nTavroNo=\"7\"\n");
+    f.write(
+        "[YazarKasa]\nPort=44x4\nKasiyerNo = 12 \n[KartOkuyucu]\nKeyboardEmulation=2\n"
+        "[Sistem]\nTavroNo=\"7\"\n");
     f.close();
     const QByteArray before = readAll(configIniPath());
 
     EXPECT_EQ(ConfigReadInteger(QStringLiteral("YazarKasa"), QStringLiteral("Port"), 4444), 4444);
     EXPECT_EQ(ConfigReadInteger(QStringLiteral("yazarkasa"), QStringLiteral("kasiyerno"), 0), 12);
-    EXPECT_TRUE(ConfigReadBool(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"),
-                               false));
+    EXPECT_TRUE(
+        ConfigReadBool(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"), false));
     EXPECT_EQ(ConfigReadString(QStringLiteral("Sistem"), QStringLiteral("TavroNo"), {}),
               QStringLiteral("7"));
     EXPECT_EQ(readAll(configIniPath()), before);
@@ -132,8 +135,9 @@ TEST_F(ConfigTest, PresentValuesAreReadAndNeverRewritten) {
     EXPECT_EQ(ConfigReadString(QStringLiteral("Sistem"), QStringLiteral("Form Basligi"),
                                QStringLiteral("0")),
               QStringLiteral("0"));
-    EXPECT_EQ(IniFile(configIniPath()).readString(QStringLiteral("YazarKasa"), QStringLiteral("Port")),
-              QStringLiteral("44x4"));
+    EXPECT_EQ(
+        IniFile(configIniPath()).readString(QStringLiteral("YazarKasa"), QStringLiteral("Port")),
+        QStringLiteral("44x4"));
 }
 
 TEST_F(ConfigTest, IntegerAndBoolText) {
@@ -142,9 +146,10 @@ TEST_F(ConfigTest, IntegerAndBoolText) {
         int asInteger;  // default 77
         bool asBool;    // default true
     } cases[] = {
-        {"4444", 4444, true}, {"-5", -5, true},    {"+3", 3, true},       {"0", 0, false},
-        {"$1F", 31, true},    {"0x1f", 31, true},  {"", 77, true},        {"abc", 77, true},
-        {"12abc", 77, true},  {"1 2", 77, true},   {"99999999999", 77, true}, {"--1", 77, true},
+        {"4444", 4444, true}, {"-5", -5, true},          {"+3", 3, true},
+        {"0", 0, false},      {"$1F", 31, true},         {"0x1f", 31, true},
+        {"", 77, true},       {"abc", 77, true},         {"12abc", 77, true},
+        {"1 2", 77, true},    {"99999999999", 77, true}, {"--1", 77, true},
     };
     IniFile ini(configIniPath());
     for (const Case& c : cases) {
@@ -152,7 +157,8 @@ TEST_F(ConfigTest, IntegerAndBoolText) {
         ASSERT_TRUE(ini.writeString(QStringLiteral("S"), QStringLiteral("B"), s(c.text)));
         EXPECT_EQ(ConfigReadInteger(QStringLiteral("S"), QStringLiteral("I"), 77), c.asInteger)
             << c.text;
-        EXPECT_EQ(ConfigReadBool(QStringLiteral("S"), QStringLiteral("B"), true), c.asBool) << c.text;
+        EXPECT_EQ(ConfigReadBool(QStringLiteral("S"), QStringLiteral("B"), true), c.asBool)
+            << c.text;
     }
     EXPECT_FALSE(ConfigReadBool(QStringLiteral("S"), QStringLiteral("missing"), false));
     EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("missing")), QStringLiteral("0"));
@@ -185,9 +191,9 @@ TEST_F(ConfigTest, DatabaseIniWriteReportsFailure) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     setAppDir(tmp.filePath(QStringLiteral("file/app")));  // a folder below a plain file
-    EXPECT_THROW(DatabaseIniWrite(QStringLiteral("Sistem"), QStringLiteral("PordalId"),
-                                  QStringLiteral("1")),
-                 tavro::AppError);
+    EXPECT_THROW(
+        DatabaseIniWrite(QStringLiteral("Sistem"), QStringLiteral("PordalId"), QStringLiteral("1")),
+        tavro::AppError);
     // Reading there is no error: the default comes back.
     EXPECT_EQ(DatabaseIniRead(QStringLiteral("Sistem"), QStringLiteral("PordalId"),
                               QStringLiteral("282")),
@@ -228,12 +234,11 @@ TEST_F(ConfigTest, WorkstationIdentity) {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^([0-9A-F]{2}-){5}[0-9A-F]{2}$"))
                     .match(MacAdresiBul(QStringLiteral("\\\\localhost")))
                     .hasMatch());
-    EXPECT_EQ(GetVersionString(),
-              QStringLiteral("%1.%2.%3.%4")
-                  .arg(TAVRO_VERSION_MAJOR)
-                  .arg(TAVRO_VERSION_MINOR)
-                  .arg(TAVRO_VERSION_PATCH)
-                  .arg(TAVRO_VERSION_BUILD));
+    EXPECT_EQ(GetVersionString(), QStringLiteral("%1.%2.%3.%4")
+                                      .arg(TAVRO_VERSION_MAJOR)
+                                      .arg(TAVRO_VERSION_MINOR)
+                                      .arg(TAVRO_VERSION_PATCH)
+                                      .arg(TAVRO_VERSION_BUILD));
 }
 
 }  // namespace

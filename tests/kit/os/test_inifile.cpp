@@ -33,7 +33,7 @@ QByteArray utf16be(const QString& s) {
 }
 
 class IniTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString path(const char* name = "t.ini") { return dir.filePath(QString::fromUtf8(name)); }
 };
@@ -152,8 +152,8 @@ TEST_F(IniTest, WritingKeepsOtherLinesAndPlacesKeys) {
 TEST_F(IniTest, WriteCreatesFolderAndFile) {
     IniFile ini(path("deep/er/x.ini"));
     QString error;
-    ASSERT_TRUE(ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"),
-                                &error))
+    ASSERT_TRUE(
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), &error))
         << error.toStdString();
     EXPECT_EQ(decodeText(readAll(ini.path())), QStringLiteral("[S]\r\nK=V\r\n"));
 }

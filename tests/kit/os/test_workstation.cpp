@@ -32,10 +32,12 @@ TEST(MacAddress, PicksFirstRealCard) {
          "11-22-33-44-55-66"},
         {"dash separators", {card("x", "de-ad-be-ef-00-01")}, "DE-AD-BE-EF-00-01"},
         {"long address cut to twelve digits",
-         {card("ib0", "80:00:02:08:fe:80:00:00:00:00")}, "80-00-02-08-FE-80"},
+         {card("ib0", "80:00:02:08:fe:80:00:00:00:00")},
+         "80-00-02-08-FE-80"},
         {"short address leaves zeros", {card("x", "ab:cd")}, "AB-CD-00-00-00-00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(macAddressOf(c.cards), QLatin1String(c.expected)) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(macAddressOf(c.cards), QLatin1String(c.expected)) << c.name;
 }
 
 TEST(MacAddress, MachineNames) {
@@ -43,8 +45,11 @@ TEST(MacAddress, MachineNames) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"localhost", "\\\\localhost"}, {"  \\\\SRV  ", "\\\\SRV"}, {"ab", "\\\\ab"},
-        {"a", "a"},                     {"", ""},
+        {"localhost", "\\\\localhost"},
+        {"  \\\\SRV  ", "\\\\SRV"},
+        {"ab", "\\\\ab"},
+        {"a", "a"},
+        {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tavro::os::normaliseMachineName(QString::fromLatin1(c.in)), QLatin1String(c.out))
