@@ -75,4 +75,31 @@ void registerSchemaHooks(sql::RoutineRegistry& registry);
 // Existing files are replaced.
 void createSchema(const QString& dir);
 
+// What every handle on a park file needs: the GUID and DATETIME collations, WAL with
+// synchronous NORMAL and rare checkpoints (file databases), busy time-out 5000 ms, foreign keys
+// off (the platform's tables carry none the client relies on), and the temporary view
+// INFORMATION_SCHEMA_COLUMNS. The registry's open hook runs this on every Connection.
+void applyHandleSetup(sqlite3* db);
+
+// A raw handle on one park file with applyHandleSetup done; closes on destruction.
+// Throws AppError when the file is missing (Open) and SqlError when SQLite refuses it.
+class ParkHandle {
+public:
+    enum Mode { Open, Create };
+    explicit ParkHandle(const QString& path, Mode mode = Open);
+    ~ParkHandle();
+    ParkHandle(const ParkHandle&) = delete;
+    ParkHandle& operator=(const ParkHandle&) = delete;
+
+    sqlite3* get() const { return m_db; }
+    // Copies the write-ahead log into the file and empties it.
+    void checkpoint();
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// Checkpoints the three files of a park (the tools call it when they finish writing).
+void checkpointPark(const QString& dir);
+
 }  // namespace tavro::parkdb

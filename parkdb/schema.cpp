@@ -1,0 +1,275 @@
+// Schema creation, collations and the per-handle set-up of the embedded park.
+#include "parkdb/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+#include "kit/sql/sqlite.h"
+#include "parkdb/parkdb.h"
+#include "parkdb/schema_ddl.h"
+
+namespace tavro::parkdb {
+
+namespace ddl {
+
+namespace {
+
+inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
+// GUID texts without their braces.
+void guidSpan(const char*& p, int& n) {
+    if (n > 0 && p[0] == '{') ++p, --n;
+    if (n > 0 && p[n - 1] == '}') --n;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A text of the stored date-time form, completed to its full length: "2026-12-20" and
+// "2026-12-20T10:00" become "2026-12-20 00:00:00.000" and "2026-12-20 10:00:00.000". Any other
+// text is left as it is. Returns the length written to `out` (capacity 64).
+int dateTimeKey(const char* p, int n, char* out) {
+    static const char kPad[] = "0000-00-00 00:00:00.000";
+    constexpr int kFull = sizeof(kPad) - 1;
+    const bool dateLike = n >= 10 && n <= 64 && isDigit(p[0]) && isDigit(p[3]) && p[4] == '-' &&
+                          isDigit(p[5]) && isDigit(p[6]) && p[7] == '-' && isDigit(p[8]) &&
+                          isDigit(p[9]);
+    if (!dateLike) return -1;
+    std::memcpy(out, p, size_t(n));
+    if (n > 10 && out[10] == 'T') out[10] = ' ';
+    if (n >= kFull) return n;
+    std::memcpy(out + n, kPad + n, size_t(kFull - n));
+    return kFull;
+}
+
+int guidCollation(void*, int na, const void* a, int nb, const void* b) {
+    return compareGuid(a, na, b, nb);
+}
+int dateTimeCollation(void*, int na, const void* a, int nb, const void* b) {
+    return compareDateTime(a, na, b, nb);
+}
+
+QByteArray upperType(const QByteArray& line, int* typeEnd) {
+    // Column name: a quoted or a bare identifier.
+    int i = 0;
+    if (line.startsWith('"')) {
+        i = line.indexOf('"', 1) + 1;
+    } else {
+        while (i < line.size() && line[i] != ' ') ++i;
+    }
+    while (i < line.size() && line[i] == ' ') ++i;
+    const int start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '(') ++i;
+    const QByteArray base = line.mid(start, i - start).toUpper();
+    if (i < line.size() && line[i] == '(') i = line.indexOf(')', i) + 1;
+    *typeEnd = i;
+    return base;
+}
+
+}  // namespace
+
+int compareGuid(const void* a, int na, const void* b, int nb) {
+    auto pa = static_cast<const char*>(a);
+    auto pb = static_cast<const char*>(b);
+    guidSpan(pa, na);
+    guidSpan(pb, nb);
+    const int n = std::min(na, nb);
+    for (int i = 0; i < n; ++i) {
+        const char ca = lowerAscii(pa[i]), cb = lowerAscii(pb[i]);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+int compareDateTime(const void* a, int na, const void* b, int nb) {
+    char ka[64], kb[64];
+    auto pa = static_cast<const char*>(a);
+    auto pb = static_cast<const char*>(b);
+    const int la = dateTimeKey(pa, na, ka);
+    const int lb = dateTimeKey(pb, nb, kb);
+    if (la >= 0) pa = ka, na = la;
+    if (lb >= 0) pb = kb, nb = lb;
+    const int c = std::memcmp(pa, pb, size_t(std::min(na, nb)));
+    if (c != 0) return c < 0 ? -1 : 1;
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+void registerCollations(sqlite3* db) {
+    sqlite3_create_collation_v2(db, "GUID", SQLITE_UTF8, nullptr, guidCollation, nullptr);
+    sqlite3_create_collation_v2(db, "DATETIME", SQLITE_UTF8, nullptr, dateTimeCollation, nullptr);
+}
+
+QString withCollations(const char* body) {
+    QByteArrayList out;
+    for (QByteArray line : QByteArray(body).split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty()) continue;
+        const QByteArray head = line.left(12).toUpper();
+        const bool constraint = head.startsWith("PRIMARY KEY") || head.startsWith("UNIQUE") ||
+                                head.startsWith("CHECK") || head.startsWith("FOREIGN");
+        if (!constraint && !line.toUpper().contains(" COLLATE ")) {
+            int typeEnd = 0;
+            const QByteArray type = upperType(line, &typeEnd);
+            const char* coll = nullptr;
+            if (type == "UNIQUEIDENTIFIER")
+                coll = " COLLATE GUID";
+            else if (type.contains("CHAR") || type.contains("TEXT"))
+                coll = " COLLATE NOCASE";
+            else if (type == "DATETIME" || type == "DATE")
+                coll = " COLLATE DATETIME";
+            if (coll) line.insert(typeEnd, coll);
+        }
+        out.append(line);
+    }
+    return QString::fromUtf8(out.join(",\n  "));
+}
+
+QString createTable(const TableDef& t) {
+    return QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
+        .arg(QString::fromLatin1(t.name), withCollations(t.body));
+}
+
+}  // namespace ddl
+
+namespace {
+
+using namespace tavro::sql;
+
+QString exchangeRatesTable() {
+    QByteArray body =
+        "ID INTEGER PRIMARY KEY AUTOINCREMENT\nPORTALID INT\nHOTELID INT\nDATE NVARCHAR(10)\n";
+    for (const QByteArray& code : ddl::currencyColumns()) body += '"' + code + "\" FLOAT\n";
+    return ddl::createTable({"STDEXCHANGERATES", body.constData()});
+}
+
+// The catalogue as SQL Server's INFORMATION_SCHEMA.COLUMNS shows it, plus IS_COMPUTED.
+const char* kInfoSchemaView = R"(
+CREATE TEMP VIEW IF NOT EXISTS INFORMATION_SCHEMA_COLUMNS AS
+SELECT TABLE_NAME, COLUMN_NAME, COLUMN_DEFAULT, IS_NULLABLE, DATA_TYPE,
+  CASE WHEN DATA_TYPE LIKE '%char' THEN CAST(SIZE AS INTEGER)
+       WHEN DATA_TYPE IN ('ntext', 'text') THEN 1073741823 END AS CHARACTER_MAXIMUM_LENGTH,
+  CASE DATA_TYPE WHEN 'int' THEN 10 WHEN 'integer' THEN 10 WHEN 'bigint' THEN 19
+       WHEN 'smallint' THEN 5 WHEN 'tinyint' THEN 3 WHEN 'float' THEN 53 WHEN 'real' THEN 24
+       WHEN 'decimal' THEN CAST(SIZE AS INTEGER) WHEN 'numeric' THEN CAST(SIZE AS INTEGER)
+       END AS NUMERIC_PRECISION,
+  CASE WHEN DATA_TYPE IN ('float', 'real') THEN 2
+       WHEN DATA_TYPE IN ('int', 'integer', 'bigint', 'smallint', 'tinyint', 'decimal', 'numeric')
+       THEN 10 END AS NUMERIC_PRECISION_RADIX,
+  CASE WHEN DATA_TYPE IN ('int', 'integer', 'bigint', 'smallint', 'tinyint') THEN 0
+       WHEN DATA_TYPE IN ('decimal', 'numeric')
+       THEN CAST(IFNULL(NULLIF(TRIM(SUBSTR(ARGS, INSTR(ARGS, ',') + 1)), ARGS), 0) AS INTEGER)
+       END AS NUMERIC_SCALE,
+  ORDINAL_POSITION, IS_COMPUTED
+FROM (
+  SELECT m.name AS TABLE_NAME, p.name AS COLUMN_NAME, p.dflt_value AS COLUMN_DEFAULT,
+    CASE WHEN p."notnull" <> 0 OR p.pk <> 0 THEN 'NO' ELSE 'YES' END AS IS_NULLABLE,
+    LOWER(TRIM(CASE WHEN INSTR(p.type, '(') > 0 THEN SUBSTR(p.type, 1, INSTR(p.type, '(') - 1)
+                    ELSE p.type END)) AS DATA_TYPE,
+    CASE WHEN INSTR(p.type, '(') > 0
+         THEN RTRIM(SUBSTR(p.type, INSTR(p.type, '(') + 1), ')') END AS ARGS,
+    CASE WHEN INSTR(p.type, '(') > 0
+         THEN RTRIM(SUBSTR(p.type, INSTR(p.type, '(') + 1), ')') END AS SIZE,
+    p.cid + 1 AS ORDINAL_POSITION,
+    CASE WHEN p.hidden IN (2, 3) THEN 1 ELSE 0 END AS IS_COMPUTED
+  FROM main.sqlite_schema m JOIN pragma_table_xinfo(m.name) p
+  WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite%'
+))";
+
+void removeDatabaseFile(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString f = path + QLatin1String(suffix);
+        if (QFile::exists(f) && !QFile::remove(f))
+            throw AppError(QStringLiteral("Veritabanı dosyası silinemedi: ") + f);
+    }
+}
+
+void buildFile(const QString& path, const QStringList& tables, const QList<QByteArray>& rest) {
+    removeDatabaseFile(path);
+    ParkHandle h(path, ParkHandle::Create);
+    QString script = QStringLiteral("BEGIN;\n");
+    for (const QString& t : tables) script += t + QStringLiteral(";\n");
+    for (const QByteArray& s : rest) script += QString::fromUtf8(s) + QStringLiteral(";\n");
+    script += QStringLiteral("PRAGMA user_version = 1;\nCOMMIT;");
+    lite::execScript(h.get(), script);
+}
+
+QStringList tableTexts(const QList<ddl::TableDef>& defs) {
+    QStringList out;
+    for (const auto& d : defs) out.append(ddl::createTable(d));
+    return out;
+}
+
+}  // namespace
+
+void applyHandleSetup(sqlite3* db) {
+    ddl::registerCollations(db);
+    const char* file = sqlite3_db_filename(db, "main");
+    const bool onDisk = file && *file;
+    lite::execScript(db, QStringLiteral("PRAGMA busy_timeout = 5000; PRAGMA foreign_keys = OFF;"));
+    if (onDisk && sqlite3_db_readonly(db, "main") == 0 && sqlite3_get_autocommit(db)) {
+        // WAL lets booths, the kiosk and the tools read while one writes. Checkpoints wait for a
+        // large log (or the last close), so a sale does not pay for one every few sales.
+        lite::execScript(db, QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                                            " PRAGMA wal_autocheckpoint = 20000;"));
+    }
+    lite::execScript(db, QString::fromLatin1(kInfoSchemaView));
+}
+
+void registerSchemaHooks(sql::RoutineRegistry& registry) {
+    registry.addOpenHook([](sqlite3* db, const QString&) { applyHandleSetup(db); });
+}
+
+void createSchema(const QString& dir) {
+    if (!QDir().mkpath(dir)) throw AppError(QStringLiteral("Klasör oluşturulamadı: ") + dir);
+    const QDir d(dir);
+
+    QStringList platform = tableTexts(ddl::platformTables());
+    platform.append(exchangeRatesTable());
+    QList<QByteArray> rest = ddl::platformIndexes();
+    rest += ddl::platformViews();
+    buildFile(d.absoluteFilePath(kPlatformFile), platform, rest);
+    buildFile(d.absoluteFilePath(kLogFile), tableTexts(ddl::logTables()), {});
+    buildFile(d.absoluteFilePath(kErpFile), tableTexts(ddl::erpTables()), ddl::erpIndexes());
+}
+
+ParkHandle::ParkHandle(const QString& path, Mode mode) {
+    const int flags = mode == Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                     : SQLITE_OPEN_READWRITE;
+    if (mode != Create && !QFileInfo::exists(path))
+        throw AppError(QStringLiteral("Veritabanı dosyası bulunamadı: ") + path);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw sql::SqlError(text + QStringLiteral(": ") + path);
+    }
+    try {
+        applyHandleSetup(m_db);
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+ParkHandle::~ParkHandle() {
+    if (m_db) sqlite3_close_v2(m_db);
+}
+
+void ParkHandle::checkpoint() {
+    lite::execScript(m_db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+void checkpointPark(const QString& dir) {
+    const QDir d(dir);
+    for (const QString& f : {kPlatformFile, kLogFile, kErpFile}) {
+        const QString path = d.absoluteFilePath(f);
+        if (!QFileInfo::exists(path)) continue;
+        ParkHandle h(path);
+        h.checkpoint();
+    }
+}
+
+}  // namespace tavro::parkdb
