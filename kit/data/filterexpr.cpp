@@ -168,8 +168,12 @@ public:
         }
         if (op == u"LIKE") {
             if (aNull || bNull) return false;
-            QString pattern = QRegularExpression::escape(b.toString());
-            pattern.replace(QStringLiteral("%"), QStringLiteral(".*")).replace(QStringLiteral("_"), QStringLiteral("."));
+            QString pattern;
+            for (QChar ch : b.toString()) {
+                if (ch == u'%') pattern += QStringLiteral(".*");
+                else if (ch == u'_') pattern += u'.';
+                else pattern += QRegularExpression::escape(QString(ch));
+            }
             QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
                                   ci ? QRegularExpression::CaseInsensitiveOption
                                      : QRegularExpression::NoPatternOption);
