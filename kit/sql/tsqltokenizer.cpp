@@ -1,1 +1,208 @@
-// placeholder
+#include "kit/sql/tsqltokenizer.h"
+
+#include <cstring>
+
+namespace tavro::sql::tsql {
+
+namespace {
+
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == u'_' || c == u'#';
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$';
+}
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// End of a literal opened at `i` with `quote`, doubled quotes being escapes.
+qsizetype quotedEnd(QStringView s, qsizetype i, QChar close) {
+    const qsizetype n = s.size();
+    ++i;
+    while (i < n) {
+        if (s[i] == close) {
+            if (i + 1 < n && s[i + 1] == close) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool equalsKeyword(QStringView s, const char* kw) {
+    const auto len = qsizetype(std::strlen(kw));
+    if (s.size() != len)
+        return false;
+    for (qsizetype i = 0; i < len; ++i) {
+        char16_t c = s[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - (u'a' - u'A'));
+        char k = kw[i];
+        if (k >= 'a' && k <= 'z')
+            k = char(k - ('a' - 'A'));
+        if (c != char16_t(k))
+            return false;
+    }
+    return true;
+}
+
+bool Token::is(const char* kw) const {
+    return kind == TokenKind::Word && equalsKeyword(text, kw);
+}
+
+bool Token::isOp(const char* op) const {
+    return kind == TokenKind::Operator && text == QLatin1String(op);
+}
+
+QString Token::name() const {
+    switch (kind) {
+    case TokenKind::Bracketed: {
+        QStringView inner = text.mid(1, text.size() - (text.endsWith(u']') ? 2 : 1));
+        QString s = inner.toString();
+        if (s.contains(u']'))
+            s.replace(QStringLiteral("]]"), QStringLiteral("]"));
+        return s;
+    }
+    case TokenKind::DoubleQuoted: {
+        QStringView inner = text.mid(1, text.size() - (text.endsWith(u'"') ? 2 : 1));
+        QString s = inner.toString();
+        if (s.contains(u'"'))
+            s.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return s;
+    }
+    default:
+        return text.toString();
+    }
+}
+
+Tokens tokenize(QStringView s) {
+    Tokens out;
+    out.reserve(size_t(s.size() / 3 + 4));
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto push = [&](TokenKind k, qsizetype from, qsizetype to) {
+        Token t;
+        t.kind = k;
+        t.text = s.mid(from, to - from);
+        out.push_back(std::move(t));
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        const qsizetype start = i;
+        if (c.isSpace()) {
+            while (i < n && s[i].isSpace())
+                ++i;
+            push(TokenKind::Whitespace, start, i);
+        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n')
+                ++i;
+            push(TokenKind::Comment, start, i);
+        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            int depth = 0;
+            while (i < n) {
+                if (s[i] == u'/' && i + 1 < n && s[i + 1] == u'*') {
+                    ++depth;
+                    i += 2;
+                } else if (s[i] == u'*' && i + 1 < n && s[i + 1] == u'/') {
+                    i += 2;
+                    if (--depth == 0)
+                        break;
+                } else {
+                    ++i;
+                }
+            }
+            push(TokenKind::Comment, start, i);
+        } else if (c == u'\'') {
+            i = quotedEnd(s, i, u'\'');
+            push(TokenKind::String, start, i);
+        } else if ((c == u'N' || c == u'n') && i + 1 < n && s[i + 1] == u'\'') {
+            i = quotedEnd(s, i + 1, u'\'');
+            push(TokenKind::NString, start, i);
+        } else if (c == u'[') {
+            i = quotedEnd(s, i, u']');
+            push(TokenKind::Bracketed, start, i);
+        } else if (c == u'"') {
+            i = quotedEnd(s, i, u'"');
+            push(TokenKind::DoubleQuoted, start, i);
+        } else if (c == u'0' && i + 1 < n && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+            i += 2;
+            while (i < n && s[i].isLetterOrNumber())
+                ++i;
+            push(TokenKind::Binary, start, i);
+        } else if (isDigit(c) || (c == u'.' && i + 1 < n && isDigit(s[i + 1]))) {
+            while (i < n && isDigit(s[i]))
+                ++i;
+            if (i < n && s[i] == u'.') {
+                ++i;
+                while (i < n && isDigit(s[i]))
+                    ++i;
+            }
+            if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+                qsizetype j = i + 1;
+                if (j < n && (s[j] == u'+' || s[j] == u'-'))
+                    ++j;
+                if (j < n && isDigit(s[j])) {
+                    i = j;
+                    while (i < n && isDigit(s[i]))
+                        ++i;
+                }
+            }
+            push(TokenKind::Number, start, i);
+        } else if (isWordStart(c)) {
+            while (i < n && isWordChar(s[i]))
+                ++i;
+            push(TokenKind::Word, start, i);
+        } else if (c == u'@') {
+            const bool global = i + 1 < n && s[i + 1] == u'@';
+            i += global ? 2 : 1;
+            while (i < n && isWordChar(s[i]))
+                ++i;
+            push(global ? TokenKind::Global : TokenKind::Variable, start, i);
+        } else if (c == u':' && i + 1 < n && isWordStart(s[i + 1])) {
+            ++i;
+            while (i < n && isWordChar(s[i]))
+                ++i;
+            push(TokenKind::Parameter, start, i);
+        } else if (c == u'(') {
+            push(TokenKind::LParen, i, i + 1), ++i;
+        } else if (c == u')') {
+            push(TokenKind::RParen, i, i + 1), ++i;
+        } else if (c == u',') {
+            push(TokenKind::Comma, i, i + 1), ++i;
+        } else if (c == u'.') {
+            push(TokenKind::Dot, i, i + 1), ++i;
+        } else if (c == u';') {
+            push(TokenKind::Semicolon, i, i + 1), ++i;
+        } else {
+            // Two-character operators first.
+            if (i + 1 < n) {
+                const QChar d = s[i + 1];
+                const bool two = (c == u'<' && (d == u'=' || d == u'>')) ||
+                                 (c == u'>' && d == u'=') ||
+                                 (c == u'!' && (d == u'=' || d == u'<' || d == u'>')) ||
+                                 (c == u'|' && d == u'|') ||
+                                 ((c == u'+' || c == u'-' || c == u'*' || c == u'/' ||
+                                   c == u'%' || c == u'&' || c == u'|' || c == u'^') &&
+                                  d == u'=');
+                if (two) {
+                    push(TokenKind::Operator, i, i + 2);
+                    i += 2;
+                    continue;
+                }
+            }
+            push(TokenKind::Operator, i, i + 1);
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace tavro::sql::tsql

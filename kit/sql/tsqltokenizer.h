@@ -1,1 +1,71 @@
-// placeholder
+#pragma once
+// Tokenizer for T-SQL command texts.
+//
+// Every character of the input belongs to exactly one token, so joining the tokens' texts gives
+// the input back: rewrites change single tokens and keep whitespace, comments and literals as
+// they were. Tokens view the input; rewrites attach their own text (replacement, prefix, suffix).
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace tavro::sql::tsql {
+
+enum class TokenKind : unsigned char {
+    Whitespace,
+    Comment,      // -- to end of line, or /* ... */ (nested as in T-SQL)
+    Word,         // identifier or keyword: letters, digits, '_', '#', '$' (may start with '#')
+    Bracketed,    // [name] with ]] escapes
+    DoubleQuoted, // "name" with "" escapes
+    String,       // 'text' with '' escapes
+    NString,      // N'text'
+    Number,       // 12, 1.5, .5, 1e-3
+    Binary,       // 0x1F2E
+    Parameter,    // :NAME
+    Variable,     // @NAME
+    Global,       // @@NAME
+    LParen,
+    RParen,
+    Comma,
+    Dot,
+    Semicolon,
+    Operator,     // + - * / % = < > <= >= <> != !< !> || & | ^ ~ and any other symbol
+};
+
+struct Token {
+    TokenKind kind = TokenKind::Whitespace;
+    QStringView text;  // the original characters
+
+    // Rewrites. A removed token renders as nothing; a replaced one renders `replacement`;
+    // prefix and suffix render around it (also around a removed token's place).
+    bool removed = false;
+    bool replaced = false;
+    QString replacement;
+    QString prefix;
+    QString suffix;
+
+    bool isTrivia() const { return kind == TokenKind::Whitespace || kind == TokenKind::Comment; }
+    // Word token equal to `kw` (ASCII, compared without regard to letter case).
+    bool is(const char* kw) const;
+    bool isWordLike() const {
+        return kind == TokenKind::Word || kind == TokenKind::Bracketed ||
+               kind == TokenKind::DoubleQuoted;
+    }
+    // The name without brackets or quotes (escapes undone only when needed).
+    QString name() const;
+    bool isOp(const char* op) const;
+    void replace(QString s) {
+        replaced = true;
+        replacement = std::move(s);
+    }
+};
+
+using Tokens = std::vector<Token>;
+
+// Splits `text` into tokens. Never fails: an unterminated literal, name or comment runs to the end
+// of the text (SQLite then reports it). The tokens view `text`, which must outlive them.
+Tokens tokenize(QStringView text);
+
+// Case-insensitive comparison of a view with an ASCII keyword.
+bool equalsKeyword(QStringView s, const char* kw);
+
+}  // namespace tavro::sql::tsql

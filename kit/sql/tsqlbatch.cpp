@@ -1,0 +1,403 @@
+// A batch of T-SQL statements to the steps of a Plan.
+#include <QSet>
+
+#include "kit/sql/tsqlbatch.h"
+#include "kit/sql/tsqlliteral.h"
+#include "kit/sql/tsqlview.h"
+
+namespace tavro::sql::tsql::detail {
+
+namespace {
+
+using K = TokenKind;
+
+enum class Kind { Select, Insert, Update, Delete, With, Declare, Set, Exec, Tran, Ddl,
+                  Truncate, Print, Control, Merge, Other };
+
+bool wordIn(const Token& t, std::initializer_list<const char*> kws) {
+    for (const char* kw : kws)
+        if (t.is(kw))
+            return true;
+    return false;
+}
+
+Kind classify(const View& v, int k) {
+    const Token& t = v[k];
+    if (t.is("SELECT") || t.kind == K::LParen) return Kind::Select;
+    if (t.is("INSERT")) return Kind::Insert;
+    if (t.is("UPDATE")) return Kind::Update;
+    if (t.is("DELETE")) return Kind::Delete;
+    if (t.is("WITH")) return Kind::With;
+    if (t.is("DECLARE")) return Kind::Declare;
+    if (t.is("SET")) return Kind::Set;
+    if (t.is("EXEC") || t.is("EXECUTE")) return Kind::Exec;
+    if (t.is("BEGIN"))
+        return v.is(k + 1, "TRAN") || v.is(k + 1, "TRANSACTION") ? Kind::Tran : Kind::Control;
+    if (wordIn(t, {"COMMIT", "ROLLBACK", "SAVE"})) return Kind::Tran;
+    if (wordIn(t, {"CREATE", "ALTER", "DROP"})) return Kind::Ddl;
+    if (t.is("TRUNCATE")) return Kind::Truncate;
+    if (t.is("PRINT")) return Kind::Print;
+    if (t.is("MERGE")) return Kind::Merge;
+    if (wordIn(t, {"IF", "WHILE", "GOTO", "WAITFOR", "BREAK", "CONTINUE", "RETURN", "OPEN",
+                   "FETCH", "CLOSE", "DEALLOCATE", "USE", "RAISERROR", "ELSE", "END"}))
+        return Kind::Control;
+    return Kind::Other;
+}
+
+// Whether the word at k begins a statement of its own (T-SQL reserves these words).
+bool isStarter(const View& v, int k) {
+    const Token& t = v[k];
+    if (t.kind != K::Word)
+        return false;
+    if (t.is("WITH")) {
+        // A common table expression, not a hint or WITH TIES: WITH name [(cols)] AS (
+        return k + 2 < v.size() && v[k + 1].isWordLike() && !v[k + 1].is("TIES") &&
+               (v[k + 2].is("AS") || v[k + 2].kind == K::LParen);
+    }
+    if (t.is("ALTER"))
+        return k + 1 < v.size() && wordIn(v[k + 1], {"TABLE", "VIEW", "PROC", "PROCEDURE",
+                                                     "FUNCTION", "TRIGGER", "INDEX"});
+    return wordIn(t, {"SELECT", "INSERT", "UPDATE", "DELETE", "DECLARE", "SET", "EXEC",
+                      "EXECUTE", "IF", "WHILE", "BEGIN", "COMMIT", "ROLLBACK", "SAVE", "PRINT",
+                      "RETURN", "TRUNCATE", "MERGE", "CREATE", "DROP", "USE", "RAISERROR",
+                      "WAITFOR", "GOTO", "BREAK", "CONTINUE", "OPEN", "FETCH", "CLOSE",
+                      "DEALLOCATE"});
+}
+
+struct Range {
+    int kb, ke;  // positions in the batch view
+    Kind kind;
+};
+
+std::vector<Range> split(const View& v) {
+    std::vector<Range> out;
+    int start = -1, depth = 0;
+    Kind kind = Kind::Other;
+    bool sourceSeen = false, setSeen = false, mainSeen = false;
+    auto close = [&](int at) {
+        if (start >= 0 && at > start)
+            out.push_back({start, at, kind});
+        start = -1;
+    };
+    for (int k = 0; k < v.size(); ++k) {
+        const Token& t = v[k];
+        if (t.kind == K::Semicolon && depth == 0) {
+            close(k);
+            continue;
+        }
+        if (start >= 0 && depth == 0 && isStarter(v, k)) {
+            bool cont = kind == Kind::Ddl || kind == Kind::Merge;
+            const Token& prev = v[k - 1];
+            if (t.is("SELECT")) {
+                cont = cont || wordIn(prev, {"UNION", "ALL", "EXCEPT", "INTERSECT", "FOR"}) ||
+                       (kind == Kind::Insert && !sourceSeen) || (kind == Kind::With && !mainSeen);
+            } else if (t.is("INSERT") || t.is("UPDATE") || t.is("DELETE")) {
+                cont = cont || (kind == Kind::With && !mainSeen);
+            } else if (t.is("SET")) {
+                cont = cont || (kind == Kind::Update && !setSeen);
+            } else if (t.is("EXEC") || t.is("EXECUTE")) {
+                cont = cont || (kind == Kind::Insert && !sourceSeen);
+            }
+            if (!cont)
+                close(k);
+        }
+        if (start < 0) {
+            start = k;
+            kind = classify(v, k);
+            sourceSeen = setSeen = mainSeen = false;
+            depth = 0;
+        } else if (depth == 0) {
+            if (kind == Kind::Insert && wordIn(t, {"SELECT", "VALUES", "DEFAULT", "EXEC",
+                                                   "EXECUTE"}))
+                sourceSeen = true;
+            if (kind == Kind::Update && t.is("SET"))
+                setSeen = true;
+            if (kind == Kind::With && wordIn(t, {"SELECT", "INSERT", "UPDATE", "DELETE"}))
+                mainSeen = true;
+        }
+        if (t.kind == K::LParen)
+            ++depth;
+        else if (t.kind == K::RParen && depth > 0)
+            --depth;
+    }
+    close(v.size());
+    return out;
+}
+
+QString rawText(const Tokens& t, int begin, int end) {
+    QString s;
+    for (int i = begin; i < end; ++i)
+        s += t[size_t(i)].text;
+    return s;
+}
+
+Step sqlStep(QString sql) {
+    Step s;
+    s.kind = Step::Kind::Sql;
+    s.sql = std::move(sql);
+    return s;
+}
+
+// Session options that change nothing here.
+bool isHarmlessOption(const View& v) {
+    return v.size() >= 2 &&
+           wordIn(v[1], {"NOCOUNT", "XACT_ABORT", "ANSI_NULLS", "ANSI_PADDING", "ANSI_WARNINGS",
+                         "ARITHABORT", "CONCAT_NULL_YIELDS_NULL", "QUOTED_IDENTIFIER",
+                         "NUMERIC_ROUNDABORT", "DATEFORMAT", "LANGUAGE", "TRANSACTION",
+                         "LOCK_TIMEOUT", "DEADLOCK_PRIORITY", "TEXTSIZE", "ANSI_NULL_DFLT_ON"});
+}
+
+class Builder {
+public:
+    Builder(Tokens& t) : m_t(t) {}
+
+    // Adds the steps of one statement; false when it had to pass through unchanged.
+    bool add(int tb, int te, Kind kind, bool first);
+    Plan plan;
+
+private:
+    bool addSet(int tb, int te);
+    bool addDeclare(int tb, int te);
+    bool addSelect(int tb, int te);
+    bool addTran(int tb, int te);
+    bool addDdl(int tb, int te);
+    Tokens& m_t;
+    QSet<QString> m_declared;  // upper-cased
+    friend Plan detail::buildPlan(Tokens&, const QString&);
+};
+
+bool Builder::add(int tb, int te, Kind kind, bool first) {
+    switch (kind) {
+    case Kind::Exec: {
+        Step s;
+        if (!parseExec(m_t, tb, te, true, s))
+            return false;
+        plan.steps.push_back(std::move(s));
+        return true;
+    }
+    case Kind::Other: {
+        // A batch may begin with a procedure name and its arguments, without EXEC.
+        Step s;
+        if (first && parseExec(m_t, tb, te, false, s)) {
+            plan.steps.push_back(std::move(s));
+            return true;
+        }
+        break;
+    }
+    case Kind::Set: return addSet(tb, te);
+    case Kind::Declare: return addDeclare(tb, te);
+    case Kind::Tran: return addTran(tb, te);
+    case Kind::Ddl: return addDdl(tb, te);
+    case Kind::Print: return true;  // messages have nowhere to go
+    case Kind::Truncate: {
+        View v(m_t, tb, te);
+        if (v.size() < 3 || !v.is(1, "TABLE"))
+            return false;
+        v[0].replace(QStringLiteral("DELETE"));
+        v[1].replace(QStringLiteral("FROM"));
+        break;
+    }
+    default:
+        break;
+    }
+    if (!rewriteExpressions(m_t, tb, te))
+        return false;
+    if (kind == Kind::Select)
+        return addSelect(tb, te);
+    if (kind == Kind::Update || kind == Kind::Delete || kind == Kind::Insert) {
+        QString sql = adaptDml(m_t, tb, te);
+        if (sql.isNull())
+            return false;
+        plan.steps.push_back(sqlStep(std::move(sql)));
+        return true;
+    }
+    plan.steps.push_back(sqlStep(renderTokens(m_t, tb, te)));
+    return true;
+}
+
+// SELECT @a = x, @b = y FROM ...: an Assign step; any other SELECT: an Sql step.
+bool Builder::addSelect(int tb, int te) {
+    View v(m_t, tb, te);
+    if (v.size() > 2 && v[0].is("SELECT") && v[1].kind == K::Variable &&
+        v[2].kind == K::Operator && v[2].text.endsWith(u'=')) {
+        Step s;
+        s.kind = Step::Kind::Assign;
+        int listEnd = v.size();
+        for (int k = 1; k < v.size(); ++k) {
+            if (v[k].kind == K::LParen && v.match(k) > k)
+                k = v.match(k);
+            else if (wordIn(v[k], {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION"})) {
+                listEnd = k;
+                break;
+            }
+        }
+        std::vector<int> commas = v.topCommas(1, listEnd);
+        commas.push_back(listEnd);
+        int a = 1;
+        for (int c : commas) {
+            if (c - a < 3 || v[a].kind != K::Variable || v[a + 1].kind != K::Operator ||
+                !v[a + 1].text.endsWith(u'='))
+                return false;
+            s.variables << v[a].text.toString();
+            if (v[a + 1].text == u"=")
+                v.remove(a, a + 2);
+            else  // @a += x: SELECT @a + x
+                v[a + 1].replace(v[a + 1].text.chopped(1).toString());
+            a = c + 1;
+        }
+        s.sql = renderTokens(m_t, tb, te);
+        plan.steps.push_back(std::move(s));
+        return true;
+    }
+    plan.steps.push_back(sqlStep(renderTokens(m_t, tb, te)));
+    return true;
+}
+
+bool Builder::addSet(int tb, int te) {
+    View probe(m_t, tb, te);
+    if (probe.size() >= 3 && probe[1].kind == K::Variable && probe[2].kind == K::Operator &&
+        probe[2].text.endsWith(u'=')) {
+        if (!rewriteExpressions(m_t, tb, te))
+            return false;
+        View v(m_t, tb, te);
+        Step s;
+        s.kind = Step::Kind::Assign;
+        s.variables << v[1].text.toString();
+        QString expr = v.render(3, v.size());
+        if (v[2].text != u"=")  // SET @a += x
+            expr = v[1].text.toString() + u' ' + v[2].text.chopped(1).toString() + QStringLiteral(" (") +
+                   expr + u')';
+        s.sql = QStringLiteral("SELECT ") + expr;
+        plan.steps.push_back(std::move(s));
+        return true;
+    }
+    if (isHarmlessOption(probe))
+        return true;
+    return false;
+}
+
+bool Builder::addDeclare(int tb, int te) {
+    if (!rewriteExpressions(m_t, tb, te))
+        return false;
+    View v(m_t, tb, te);
+    Step decl;
+    decl.kind = Step::Kind::Declare;
+    QList<Step> assigns;
+    bool anyInitial = false;
+    std::vector<int> commas = v.topCommas(1, v.size());
+    commas.push_back(v.size());
+    int a = 1;
+    for (int c : commas) {
+        if (c - a < 2 || v[a].kind != K::Variable)
+            return false;
+        const QString name = v[a].text.toString();
+        int typeAt = a + 1;
+        if (v.is(typeAt, "AS"))
+            ++typeAt;
+        if (typeAt >= c || v.is(typeAt, "TABLE") || v.is(typeAt, "CURSOR"))
+            return false;
+        int eq = -1;
+        for (int k = typeAt; k < c; ++k)
+            if (v[k].isOp("=")) {
+                eq = k;
+                break;
+            }
+        QVariant initial;
+        if (eq > 0) {
+            anyInitial = true;
+            if (!literalValue(v, eq + 1, c, &initial)) {
+                Step s;
+                s.kind = Step::Kind::Assign;
+                s.variables << name;
+                s.sql = QStringLiteral("SELECT ") + v.render(eq + 1, c);
+                assigns.push_back(std::move(s));
+            } else if (v[typeAt].is("INT") || v[typeAt].is("BIGINT") || v[typeAt].is("SMALLINT") ||
+                       v[typeAt].is("TINYINT") || v[typeAt].is("BIT")) {
+                bool ok = false;
+                const qlonglong n = initial.toString().toLongLong(&ok);
+                if (ok)
+                    initial = n;
+            }
+        }
+        decl.variables << name;
+        decl.initial << initial;
+        m_declared.insert(name.toUpper());
+        a = c + 1;
+    }
+    if (!anyInitial)
+        decl.initial.clear();
+    plan.steps.push_back(std::move(decl));
+    plan.steps.append(assigns);
+    return true;
+}
+
+bool Builder::addTran(int tb, int te) {
+    View v(m_t, tb, te);
+    if (v[0].is("SAVE")) {
+        if (v.size() < 3)
+            return false;
+        plan.steps.push_back(sqlStep(QStringLiteral("SAVEPOINT ") + v[2].text.toString()));
+        return true;
+    }
+    // Transaction names mean nothing to SQLite.
+    plan.steps.push_back(sqlStep(v[0].is("BEGIN") ? QStringLiteral("BEGIN")
+                                 : v[0].is("COMMIT") ? QStringLiteral("COMMIT")
+                                                     : QStringLiteral("ROLLBACK")));
+    return true;
+}
+
+// ALTER TABLE ... ADD: IDENTITY(1,1) has no SQLite form there, a computed column needs its
+// expression in parentheses.
+bool Builder::addDdl(int tb, int te) {
+    if (!rewriteExpressions(m_t, tb, te))
+        return false;
+    View v(m_t, tb, te);
+    for (int k = 0; k + 1 < v.size(); ++k)
+        if (v[k].is("IDENTITY") && v[k + 1].kind == K::LParen && v.match(k + 1) > k)
+            v.remove(k, v.match(k + 1) + 1);
+    if (v.is(0, "ALTER") && v.is(1, "TABLE")) {
+        const int add = v.findTop(2, v.size(), "ADD");
+        if (add > 0 && v.is(add + 2, "AS") && add + 3 < v.size() &&
+            !(v[add + 3].kind == K::LParen && v.match(add + 3) == v.size() - 1)) {
+            v[add + 3].prefix += u'(';
+            v[v.size() - 1].suffix += u')';
+        }
+    }
+    plan.steps.push_back(sqlStep(renderTokens(m_t, tb, te)));
+    return true;
+}
+
+}  // namespace
+
+Plan buildPlan(Tokens& tokens, const QString& text) {
+    View batch(tokens, 0, int(tokens.size()));
+    const std::vector<Range> ranges = split(batch);
+    Builder b(tokens);
+    for (const Range& r : ranges) {
+        if (r.kind == Kind::Control || (r.kind == Kind::Declare && batch.is(r.kb + 2, "CURSOR"))) {
+            // Control flow decides which statements run: nothing of the batch may run on its own.
+            Plan raw;
+            raw.translated = false;
+            raw.steps.push_back(sqlStep(text.trimmed()));
+            return raw;
+        }
+    }
+    int passed = 0;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const Range& r = ranges[i];
+        const int tb = batch.tokenIndex(r.kb), te = batch.tokenIndex(r.ke - 1) + 1;
+        if (!b.add(tb, te, r.kind, i == 0)) {
+            ++passed;
+            b.plan.steps.push_back(sqlStep(rawText(tokens, tb, te)));
+        }
+    }
+    // "@NAME" arguments that the batch did not declare are the client's parameters.
+    for (Step& s : b.plan.steps)
+        for (ExecArg& a : s.args)
+            if (a.kind == ExecArg::Kind::Variable && !b.m_declared.contains(a.ref.toUpper()))
+                a.kind = ExecArg::Kind::Parameter;
+    b.plan.translated = ranges.empty() || passed < int(ranges.size());
+    return std::move(b.plan);
+}
+
+}  // namespace tavro::sql::tsql::detail

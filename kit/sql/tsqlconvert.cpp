@@ -1,0 +1,430 @@
+// Function calls, conversions and string concatenation: T-SQL forms to SQLite forms.
+#include <QString>
+#include <QStringList>
+
+#include "kit/sql/tsqlview.h"
+
+namespace tavro::sql::tsql::detail {
+
+namespace {
+
+using K = TokenKind;
+
+enum class Cat { Unknown, Integer, Real, Decimal, Text, Blob, Date, Time, DateTime, Bit, Guid };
+
+struct TypeSpec {
+    Cat cat = Cat::Unknown;
+    QString name;   // upper case, with its size: "NVARCHAR(50)", "DECIMAL(18,2)"
+    int length = 30;  // text types: characters kept (T-SQL's default for CONVERT/CAST is 30)
+    bool max = false;
+    int scale = 0;    // DECIMAL/NUMERIC: digits after the point
+};
+
+bool oneOf(QStringView s, std::initializer_list<const char*> kws) {
+    for (const char* kw : kws)
+        if (equalsKeyword(s, kw))
+            return true;
+    return false;
+}
+
+// Reads a type from positions [kb, ke).
+TypeSpec parseType(const View& v, int kb, int ke) {
+    TypeSpec spec;
+    if (kb >= ke || !v[kb].isWordLike())
+        return spec;
+    const QString base = v[kb].name().toUpper();
+    spec.name = base;
+    QStringList sizes;
+    if (kb + 1 < ke) {
+        if (v[kb + 1].kind != K::LParen || v.match(kb + 1) != ke - 1)
+            return spec;  // not a plain type: leave the call alone
+        for (int k = kb + 2; k < ke - 1; ++k) {
+            if (v[k].kind == K::Number)
+                sizes << v[k].text.toString();
+            else if (v[k].is("MAX"))
+                sizes << QStringLiteral("MAX");
+            else if (v[k].kind != K::Comma)
+                return spec;
+        }
+        spec.name += u'(' + sizes.join(u',') + u')';
+    }
+    const QStringView b(base);
+    if (oneOf(b, {"INT", "INTEGER", "BIGINT", "SMALLINT", "TINYINT"})) {
+        spec.cat = Cat::Integer;
+    } else if (oneOf(b, {"FLOAT", "REAL"})) {
+        spec.cat = Cat::Real;
+    } else if (oneOf(b, {"DECIMAL", "NUMERIC", "DEC"})) {
+        spec.cat = Cat::Decimal;
+        spec.scale = sizes.size() > 1 ? sizes[1].toInt() : 0;
+    } else if (oneOf(b, {"MONEY", "SMALLMONEY"})) {
+        spec.cat = Cat::Decimal;
+        spec.scale = 4;
+    } else if (isTextType(b)) {
+        spec.cat = Cat::Text;
+        if (!sizes.isEmpty()) {
+            spec.max = sizes[0] == QLatin1String("MAX");
+            spec.length = spec.max ? 0 : sizes[0].toInt();
+        }
+        if (oneOf(b, {"TEXT", "NTEXT"}))
+            spec.max = true;
+    } else if (oneOf(b, {"VARBINARY", "BINARY", "IMAGE"})) {
+        spec.cat = Cat::Blob;
+    } else if (equalsKeyword(b, "DATE")) {
+        spec.cat = Cat::Date;
+    } else if (equalsKeyword(b, "TIME")) {
+        spec.cat = Cat::Time;
+    } else if (oneOf(b, {"DATETIME", "DATETIME2", "SMALLDATETIME", "DATETIMEOFFSET"})) {
+        spec.cat = Cat::DateTime;
+    } else if (equalsKeyword(b, "BIT")) {
+        spec.cat = Cat::Bit;
+    } else if (equalsKeyword(b, "UNIQUEIDENTIFIER")) {
+        spec.cat = Cat::Guid;
+    }
+    return spec;
+}
+
+// True for the types SQLite's CAST keeps (with affinity); false for those tsql_convert handles.
+bool castable(Cat c) {
+    return c == Cat::Integer || c == Cat::Real || c == Cat::Decimal || c == Cat::Text ||
+           c == Cat::Blob;
+}
+
+QString sqliteType(Cat c) {
+    switch (c) {
+    case Cat::Integer: return QStringLiteral("INTEGER");
+    case Cat::Text: return QStringLiteral("TEXT");
+    case Cat::Blob: return QStringLiteral("BLOB");
+    default: return QStringLiteral("REAL");
+    }
+}
+
+void replaceRange(View& v, int kb, int ke, QString text) {
+    v[kb].replace(std::move(text));
+    v.remove(kb + 1, ke);
+}
+
+// CAST(x AS type) at k ("CAST" at k, "(" at k + 1).
+void rewriteCast(View& v, int k) {
+    const int open = k + 1, close = v.match(open);
+    const int as = v.findTop(open + 1, close, "AS");
+    if (as < 0)
+        return;
+    const TypeSpec t = parseType(v, as + 1, close);
+    if (t.cat == Cat::Unknown)
+        return;
+    if (!castable(t.cat)) {
+        v[k].replace(QStringLiteral("tsql_convert"));
+        v[open].suffix += u'\'' + t.name + QStringLiteral("', ");
+        v.remove(as, close);
+        return;
+    }
+    replaceRange(v, as + 1, close, sqliteType(t.cat));
+    if (t.cat == Cat::Decimal) {
+        v[k].replace(QStringLiteral("round(CAST"));
+        v[close].suffix += QStringLiteral(", %1)").arg(t.scale);
+    } else if (t.cat == Cat::Text && !t.max && t.length < 4000) {
+        v[k].replace(QStringLiteral("substr(CAST"));
+        v[close].suffix += QStringLiteral(", 1, %1)").arg(t.length);
+    }
+}
+
+// CONVERT(type, x[, style]) at k.
+void rewriteConvert(View& v, int k) {
+    const int open = k + 1, close = v.match(open);
+    const std::vector<int> commas = v.topCommas(open + 1, close);
+    if (commas.empty())
+        return;
+    const TypeSpec t = parseType(v, open + 1, commas[0]);
+    if (t.cat == Cat::Unknown)
+        return;
+    const bool styled = commas.size() > 1;
+    if (!castable(t.cat) || (t.cat == Cat::Text && styled)) {
+        v[k].replace(QStringLiteral("tsql_convert"));
+        replaceRange(v, open + 1, commas[0], u'\'' + t.name + u'\'');
+        return;
+    }
+    v.remove(open + 1, commas[0] + 1);
+    if (styled)
+        v.remove(commas[1], close);
+    QString tail = QStringLiteral(" AS ") + sqliteType(t.cat);
+    if (t.cat == Cat::Decimal) {
+        v[k].replace(QStringLiteral("round(CAST"));
+        tail += QStringLiteral("), %1").arg(t.scale);
+    } else if (t.cat == Cat::Text && !t.max && t.length < 4000) {
+        v[k].replace(QStringLiteral("substr(CAST"));
+        tail += QStringLiteral("), 1, %1").arg(t.length);
+    } else {
+        v[k].replace(QStringLiteral("CAST"));
+    }
+    v[close].prefix += tail;
+}
+
+// The first argument of DATEADD/DATEDIFF/DATEPART is a bare keyword: quote it.
+void quoteDatePart(View& v, int pos) {
+    Token& part = v[pos];
+    if (part.kind == K::Word)
+        part.replace(u'\'' + part.text.toString().toLower() + u'\'');
+    else if (part.kind == K::NString)
+        part.replace(part.text.mid(1).toString());
+}
+
+}  // namespace
+
+bool isTextType(QStringView b) {
+    return oneOf(b, {"VARCHAR", "NVARCHAR", "CHAR", "NCHAR", "TEXT", "NTEXT", "SYSNAME"});
+}
+
+// Rewrites the function calls of a statement. Goes from right to left, so that the arguments a
+// rewrite copies (RIGHT's length) are already adapted.
+void rewriteCalls(View& v) {
+    for (int k = v.size() - 2; k >= 0; --k) {
+        Token& fn = v[k];
+        if (fn.kind != K::Word || v[k + 1].kind != K::LParen || v.match(k + 1) < 0)
+            continue;
+        if (k > 0 && v[k - 1].kind == K::Dot)
+            continue;  // a qualified name: not one of ours
+        const int open = k + 1, close = v.match(open);
+        const QStringView n = fn.text;
+        const std::vector<int> commas = v.topCommas(open + 1, close);
+        if (equalsKeyword(n, "ISNULL")) {
+            fn.replace(QStringLiteral("IFNULL"));
+        } else if (oneOf(n, {"GETDATE", "SYSDATETIME", "SYSDATETIMEOFFSET"})) {
+            fn.replace(QStringLiteral("tsql_getdate"));
+        } else if (oneOf(n, {"GETUTCDATE", "SYSUTCDATETIME"})) {
+            fn.replace(QStringLiteral("tsql_getutcdate"));
+        } else if (equalsKeyword(n, "NEWID")) {
+            fn.replace(QStringLiteral("tsql_newid"));
+        } else if (equalsKeyword(n, "SCOPE_IDENTITY")) {
+            fn.replace(QStringLiteral("last_insert_rowid"));
+        } else if (equalsKeyword(n, "LEN")) {
+            // LEN ignores trailing blanks.
+            fn.replace(QStringLiteral("length"));
+            v[open].suffix += QStringLiteral("rtrim(");
+            v[close].prefix += u')';
+        } else if (equalsKeyword(n, "DATALENGTH")) {
+            fn.replace(QStringLiteral("length"));
+            v[open].suffix += QStringLiteral("CAST(");
+            v[close].prefix += QStringLiteral(" AS BLOB)");
+        } else if (equalsKeyword(n, "SUBSTRING")) {
+            fn.replace(QStringLiteral("substr"));
+        } else if (equalsKeyword(n, "CHARINDEX")) {
+            fn.replace(QStringLiteral("tsql_charindex"));
+        } else if (equalsKeyword(n, "LEFT") && commas.size() == 1) {
+            fn.replace(QStringLiteral("substr"));
+            v[commas[0]].suffix += QStringLiteral(" 1,");
+        } else if (equalsKeyword(n, "RIGHT") && commas.size() == 1) {
+            // substr(x, -(n), n): the length 0 gives '' as in T-SQL.
+            const QString len = v.render(commas[0] + 1, close).trimmed();
+            fn.replace(QStringLiteral("substr"));
+            v[commas[0]].suffix += QStringLiteral(" -(") + len + QStringLiteral("),");
+        } else if (oneOf(n, {"DATEADD", "DATEDIFF", "DATEDIFF_BIG", "DATEPART"}) &&
+                   !commas.empty()) {
+            fn.replace(equalsKeyword(n, "DATEADD")    ? QStringLiteral("tsql_dateadd")
+                       : equalsKeyword(n, "DATEPART") ? QStringLiteral("tsql_datepart")
+                                                      : QStringLiteral("tsql_datediff"));
+            if (commas[0] == open + 2)
+                quoteDatePart(v, open + 1);
+        } else if (oneOf(n, {"YEAR", "MONTH", "DAY"}) && commas.empty()) {
+            v[open].suffix += u'\'' + n.toString().toLower() + QStringLiteral("', ");
+            fn.replace(QStringLiteral("tsql_datepart"));
+        } else if (equalsKeyword(n, "OBJECT_ID")) {
+            // Objects are named by their names here.
+            fn.removed = true;
+            v[open].removed = true;
+            v[close].removed = true;
+            if (!commas.empty())
+                v.remove(commas[0], close);
+        } else if (equalsKeyword(n, "COLUMNPROPERTY")) {
+            fn.replace(QStringLiteral("tsql_columnproperty"));
+        } else if (equalsKeyword(n, "CONCAT") && !commas.empty()) {
+            // CONCAT treats NULL as ''; SQLite of this age has no CONCAT.
+            fn.removed = true;
+            int from = open + 1;
+            for (size_t i = 0; i <= commas.size(); ++i) {
+                const int to = i < commas.size() ? commas[i] : close;
+                if (from < to) {
+                    v[from].prefix.prepend(QStringLiteral("IFNULL("));
+                    v[to - 1].suffix += QStringLiteral(", '')");
+                }
+                if (i < commas.size())
+                    v[to].replace(QStringLiteral(" ||"));
+                from = to + 1;
+            }
+        } else if (equalsKeyword(n, "CAST")) {
+            rewriteCast(v, k);
+        } else if (equalsKeyword(n, "CONVERT")) {
+            rewriteConvert(v, k);
+        }
+    }
+}
+
+// ---- String concatenation -------------------------------------------------------------------
+
+namespace {
+
+bool isArith(const Token& t) {
+    if (t.kind != K::Operator)
+        return false;
+    const QStringView s = t.text;
+    return s == u"+" || s == u"-" || s == u"*" || s == u"/" || s == u"%" || s == u"&" ||
+           s == u"|" || s == u"^";
+}
+
+// Position after the operand starting at k, or -1 when none starts there.
+int operandEnd(const View& v, int k) {
+    if (k >= v.size())
+        return -1;
+    const Token& t = v[k];
+    if (t.kind == K::Operator && (t.text == u"-" || t.text == u"+" || t.text == u"~"))
+        return operandEnd(v, k + 1);
+    switch (t.kind) {
+    case K::LParen:
+        return v.match(k) > k ? v.match(k) + 1 : -1;
+    case K::String: case K::NString: case K::Number: case K::Binary:
+    case K::Parameter: case K::Variable: case K::Global:
+        return k + 1;
+    case K::Word:
+        if (t.is("CASE"))
+            return v.caseEnd(k);
+        if (t.is("NULL"))
+            return k + 1;
+        if (t.is("SELECT") || t.is("FROM") || t.is("WHERE") || t.is("AND") || t.is("OR") ||
+            t.is("NOT") || t.is("AS") || t.is("ON") || t.is("WHEN") || t.is("THEN") ||
+            t.is("ELSE") || t.is("END") || t.is("LIKE") || t.is("IN") || t.is("IS") ||
+            t.is("BETWEEN") || t.is("SET") || t.is("VALUES") || t.is("ORDER") || t.is("BY") ||
+            t.is("GROUP") || t.is("HAVING") || t.is("DISTINCT") || t.is("TOP") || t.is("JOIN"))
+            return -1;
+        [[fallthrough]];
+    case K::Bracketed: case K::DoubleQuoted: {
+        const int e = v.nameEnd(k);
+        if (e < v.size() && v[e].kind == K::LParen && v.match(e) > e)
+            return v.match(e) + 1;
+        return e;
+    }
+    default:
+        return -1;
+    }
+}
+
+bool chainIsText(const View& v, int from, int to);
+
+// Whether the operand [kb, ke) is of a text type in T-SQL's eyes.
+bool operandIsText(const View& v, int kb, int ke) {
+    int k = kb;
+    while (k < ke && v[k].kind == K::Operator)
+        ++k;  // unary signs
+    if (k >= ke)
+        return false;
+    const Token& t = v[k];
+    if (t.kind == K::String || t.kind == K::NString)
+        return ke == k + 1;
+    if (t.kind == K::LParen)
+        return !v.is(k + 1, "SELECT") && chainIsText(v, k + 1, v.match(k));
+    if (t.is("CASE")) {
+        for (int j = k + 1; j + 1 < ke; ++j)
+            if ((v[j].is("THEN") || v[j].is("ELSE")) &&
+                (v[j + 1].kind == K::String || v[j + 1].kind == K::NString))
+                return true;
+        return false;
+    }
+    if (t.kind != K::Word || k + 1 >= ke || v[k + 1].kind != K::LParen)
+        return false;
+    const int open = k + 1, close = v.match(open);
+    const QStringView n = t.text;
+    if (equalsKeyword(n, "CAST")) {
+        const int as = v.findTop(open + 1, close, "AS");
+        return as > 0 && as + 1 < close && isTextType(v[as + 1].text);
+    }
+    if (equalsKeyword(n, "CONVERT"))
+        return isTextType(v[open + 1].text);
+    if (oneOf(n, {"UPPER", "LOWER", "LTRIM", "RTRIM", "TRIM", "SUBSTRING", "LEFT", "RIGHT",
+                  "REPLACE", "REPLICATE", "SPACE", "CONCAT", "STR", "CHAR", "NCHAR", "FORMAT",
+                  "QUOTENAME", "STUFF", "REVERSE"}))
+        return true;
+    if (oneOf(n, {"ISNULL", "COALESCE", "IFNULL"})) {
+        int from = open + 1;
+        std::vector<int> commas = v.topCommas(open + 1, close);
+        commas.push_back(close);
+        for (int c : commas) {
+            if (operandEnd(v, from) == c && operandIsText(v, from, c))
+                return true;
+            from = c + 1;
+        }
+    }
+    return false;
+}
+
+struct Chain {
+    std::vector<std::pair<int, int>> terms;  // [begin, end) of each additive term
+    std::vector<int> ops;                    // the '+'/'-' between terms
+    int end = -1;
+};
+
+// Reads operand (operator operand)* from k; terms split at '+' and '-'.
+Chain readChain(const View& v, int k, int to) {
+    Chain c;
+    int termStart = k;
+    int e = operandEnd(v, k);
+    while (e > 0 && e <= to) {
+        c.end = e;
+        if (e < to && isArith(v[e])) {
+            const int next = operandEnd(v, e + 1);
+            if (next < 0 || next > to)
+                break;
+            if (v[e].text == u"+" || v[e].text == u"-") {
+                c.terms.emplace_back(termStart, e);
+                c.ops.push_back(e);
+                termStart = e + 1;
+            }
+            e = next;
+        } else {
+            break;
+        }
+    }
+    if (c.end > 0)
+        c.terms.emplace_back(termStart, c.end);
+    return c;
+}
+
+bool chainIsText(const View& v, int from, int to) {
+    const Chain c = readChain(v, from, to);
+    if (c.end != to)
+        return false;
+    for (const auto& [b, e] : c.terms)
+        if (operandIsText(v, b, e))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// Turns '+' into '||' in each chain of additions that holds a text operand. SQLite's '||' binds
+// tighter than '*', so a term that is a product is put in parentheses.
+void rewriteConcat(View& v) {
+    for (int k = 0; k < v.size(); ++k) {
+        if (k > 0 && (isArith(v[k - 1]) || v[k - 1].isOp("~")))
+            continue;  // not the start of a chain
+        if (v[k].kind == K::Operator && v[k].text != u"-")
+            continue;
+        const Chain c = readChain(v, k, v.size());
+        if (c.ops.empty())
+            continue;
+        bool text = false, minus = false;
+        for (int op : c.ops)
+            minus = minus || v[op].text == u"-";
+        for (const auto& [b, e] : c.terms)
+            text = text || operandIsText(v, b, e);
+        if (!text || minus)
+            continue;
+        for (int op : c.ops)
+            v[op].replace(QStringLiteral("||"));
+        for (const auto& [b, e] : c.terms) {
+            if (operandEnd(v, b) != e) {
+                v[b].prefix += u'(';
+                v[e - 1].suffix += u')';
+            }
+        }
+    }
+}
+
+}  // namespace tavro::sql::tsql::detail

@@ -1,0 +1,238 @@
+// Token-level rewrites of one statement: names, table hints, literals, TOP and select-list
+// aliases. Function calls and concatenation are in tsqlconvert.cpp.
+#include "kit/sql/tsqlview.h"
+
+namespace tavro::sql::tsql::detail {
+
+void rewriteCalls(View& v);
+void rewriteConcat(View& v);
+
+namespace {
+
+using K = TokenKind;
+
+bool isLockHint(const Token& t) {
+    static const char* const hints[] = {
+        "NOLOCK",        "READUNCOMMITTED", "UPDLOCK",    "ROWLOCK",   "HOLDLOCK",
+        "READPAST",      "TABLOCK",         "TABLOCKX",   "XLOCK",     "PAGLOCK",
+        "NOWAIT",        "SERIALIZABLE",    "REPEATABLEREAD", "READCOMMITTED",
+        "READCOMMITTEDLOCK", "SNAPSHOT",    "NOEXPAND",   "FORCESEEK", "FORCESCAN"};
+    for (const char* h : hints)
+        if (t.is(h))
+            return true;
+    return false;
+}
+
+// Position after a schema-qualified name starting at k, stripping "dbo." / "db.dbo." / "db.."
+// (and the same in brackets): there is one database and one schema here.
+int stripQualifiers(View& v, int k) {
+    std::vector<int> parts{k};  // position of each part, -1 for an empty one ("db..X")
+    std::vector<int> dots;      // position of the dot after each part
+    int j = k + 1;
+    while (j < v.size() && v[j].kind == K::Dot) {
+        dots.push_back(j);
+        if (j + 1 < v.size() && v[j + 1].kind == K::Dot) {
+            parts.push_back(-1);
+            j += 1;
+        } else if (j + 1 < v.size() && v[j + 1].isWordLike()) {
+            parts.push_back(j + 1);
+            j += 2;
+        } else {
+            break;
+        }
+    }
+    int schema = -1;
+    for (size_t i = 0; i + 1 < parts.size() && i < dots.size(); ++i) {
+        if (parts[i] < 0 || v[parts[i]].name().compare(QLatin1String("dbo"),
+                                                       Qt::CaseInsensitive) == 0)
+            schema = int(i);
+    }
+    if (schema >= 0)
+        v.remove(k, dots[size_t(schema)] + 1);
+    return j;
+}
+
+// Names, literals, hints and globals. Works before the statement's structure is read.
+void rewriteLexical(Tokens& t, int begin, int end) {
+    View v(t, begin, end);
+    for (int k = 0; k < v.size(); ++k) {
+        Token& tok = v[k];
+        switch (tok.kind) {
+        case K::NString:
+            tok.replace(tok.text.mid(1).toString());
+            break;
+        case K::Global:
+            if (equalsKeyword(tok.text, "@@IDENTITY"))
+                tok.replace(QStringLiteral("last_insert_rowid()"));
+            else if (equalsKeyword(tok.text, "@@ROWCOUNT"))
+                tok.replace(QStringLiteral("changes()"));
+            break;
+        case K::Word:
+        case K::Bracketed:
+        case K::DoubleQuoted:
+            if (tok.is("CURRENT_TIMESTAMP")) {
+                tok.replace(QStringLiteral("tsql_getdate()"));
+            } else if (tok.is("WITH") && v.kindAt(k + 1, K::LParen) && k + 2 < v.size() &&
+                       (isLockHint(v[k + 2]) || v[k + 2].is("INDEX")) && v.match(k + 1) > 0) {
+                const int close = v.match(k + 1);
+                v.remove(k, close + 1);
+                k = close;
+            } else if (tok.is("OPTION") && v.kindAt(k + 1, K::LParen) && v.match(k + 1) > 0) {
+                const int close = v.match(k + 1);
+                v.remove(k, close + 1);
+                k = close;
+            } else if (k == 0 || v[k - 1].kind != K::Dot) {
+                if (tok.name().compare(QLatin1String("INFORMATION_SCHEMA"),
+                                       Qt::CaseInsensitive) == 0 &&
+                    v.kindAt(k + 1, K::Dot) && k + 2 < v.size() && v[k + 2].isWordLike()) {
+                    // The catalogue views are plain views named INFORMATION_SCHEMA_<NAME>.
+                    tok.replace(QStringLiteral("INFORMATION_SCHEMA_") + v[k + 2].name().toUpper());
+                    v.remove(k + 1, k + 3);
+                    k += 2;
+                } else {
+                    k = stripQualifiers(v, k) - 1;
+                }
+            }
+            break;
+        case K::LParen:
+            // Old-style hint after a table name: "FROM T (NOLOCK)".
+            if (k > 0 && v[k - 1].isWordLike() && !v[k - 1].is("WITH") && k + 1 < v.size() &&
+                isLockHint(v[k + 1]) && v.match(k) > 0) {
+                const int close = v.match(k);
+                v.remove(k, close + 1);
+                k = close;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool isClauseWord(const Token& t) {
+    return t.is("FROM") || t.is("INTO") || t.is("WHERE") || t.is("GROUP") || t.is("HAVING") ||
+           t.is("ORDER") || t.is("UNION") || t.is("EXCEPT") || t.is("INTERSECT");
+}
+
+bool isSetOperator(const View& v, int k) {
+    return v.is(k, "UNION") || v.is(k, "EXCEPT") || v.is(k, "INTERSECT");
+}
+
+// "SELECT Alias = expr" is T-SQL's alias form; SQLite would read a comparison.
+void rewriteAliases(View& v, int from) {
+    int listEnd = from;
+    while (listEnd < v.size()) {
+        const Token& t = v[listEnd];
+        if (t.kind == K::LParen && v.match(listEnd) > listEnd) {
+            listEnd = v.match(listEnd) + 1;
+            continue;
+        }
+        if (t.kind == K::RParen || t.kind == K::Semicolon || isClauseWord(t))
+            break;
+        ++listEnd;
+    }
+    std::vector<int> commas = v.topCommas(from, listEnd);
+    commas.push_back(listEnd);
+    int s = from;
+    for (int c : commas) {
+        const Token& first = v[s];
+        const bool named = first.kind == K::Bracketed || first.kind == K::DoubleQuoted ||
+                           first.kind == K::String ||
+                           (first.kind == K::Word && !first.is("CASE") && !first.is("NOT"));
+        if (named && s + 2 < c && v[s + 1].isOp("=")) {
+            const QString alias = first.kind == K::String ? first.text.toString()
+                                                          : first.text.toString();
+            v.remove(s, s + 2);
+            v[c - 1].suffix += QStringLiteral(" AS ") + alias;
+        }
+        s = c + 1;
+    }
+}
+
+// TOP n of each SELECT becomes LIMIT n at the end of that SELECT. Returns false for TOP forms
+// SQLite cannot express (PERCENT, WITH TIES).
+bool rewriteSelects(View& v) {
+    for (int k = 0; k < v.size(); ++k) {
+        if (!v[k].is("SELECT"))
+            continue;
+        int j = k + 1;
+        if (v.is(j, "DISTINCT") || v.is(j, "ALL"))
+            ++j;
+        QString count;
+        int topEnd = j;
+        if (v.is(j, "TOP") && j + 1 < v.size()) {
+            const Token& n = v[j + 1];
+            if (n.kind == K::LParen && v.match(j + 1) > j + 1) {
+                topEnd = v.match(j + 1) + 1;
+                count = v.render(j + 1, topEnd);
+            } else if (n.kind == K::Number || n.kind == K::Parameter || n.kind == K::Variable) {
+                topEnd = j + 2;
+                count = n.text.toString();
+            } else {
+                return false;
+            }
+            if (v.is(topEnd, "PERCENT")) {
+                if (count != QLatin1String("100") && count != QLatin1String("(100)"))
+                    return false;
+                count.clear();  // every row: no limit at all
+                ++topEnd;
+            }
+            if (v.is(topEnd, "WITH") && v.is(topEnd + 1, "TIES"))
+                return false;
+        }
+        rewriteAliases(v, topEnd);
+        if (topEnd == j)
+            continue;
+        const bool afterSetOp = k > 0 && (isSetOperator(v, k - 1) || v.is(k - 1, "ALL"));
+        int e = topEnd;
+        while (e < v.size()) {
+            const Token& t = v[e];
+            if (t.kind == K::LParen && v.match(e) > e) {
+                e = v.match(e) + 1;
+                continue;
+            }
+            if (t.kind == K::RParen || t.kind == K::Semicolon || isSetOperator(v, e) ||
+                (afterSetOp && t.is("ORDER")))
+                break;
+            ++e;
+        }
+        v.remove(j, topEnd);
+        if (count.isEmpty())
+            continue;
+        const bool member = afterSetOp || isSetOperator(v, e);
+        if (member) {
+            // A limit on one member of a compound select needs a sub-select of its own.
+            v[k].prefix += QStringLiteral("SELECT * FROM (");
+            v[e - 1].suffix += QStringLiteral(" LIMIT ") + count + u')';
+        } else {
+            v[e - 1].suffix += QStringLiteral(" LIMIT ") + count;
+        }
+    }
+    return true;
+}
+
+bool hasUnsupported(const View& v) {
+    for (int k = 0; k + 1 < v.size(); ++k) {
+        if ((v.is(k, "CROSS") || v.is(k, "OUTER")) && v.is(k + 1, "APPLY"))
+            return true;
+        if (v.is(k, "PIVOT") || v.is(k, "UNPIVOT"))
+            return true;
+        if (v.is(k, "FOR") && (v.is(k + 1, "XML") || v.is(k + 1, "JSON")))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool rewriteExpressions(Tokens& t, int begin, int end) {
+    rewriteLexical(t, begin, end);
+    View v(t, begin, end);
+    if (hasUnsupported(v))
+        return false;
+    rewriteCalls(v);
+    rewriteConcat(v);
+    return rewriteSelects(v);
+}
+
+}  // namespace tavro::sql::tsql::detail

@@ -1,0 +1,135 @@
+#include "kit/sql/tsqlview.h"
+
+namespace tavro::sql::tsql::detail {
+
+namespace {
+
+bool wordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$';
+}
+
+// Appends a piece that a rewrite produced (or that follows a removed token), keeping two words
+// from running together.
+void appendRewritten(QString& out, QStringView piece) {
+    if (piece.isEmpty())
+        return;
+    if (!out.isEmpty() && wordChar(out.back()) && wordChar(piece.front()))
+        out += u' ';
+    out += piece;
+}
+
+}  // namespace
+
+QString renderTokens(const Tokens& t, int begin, int end) {
+    QString out;
+    qsizetype len = 0;
+    for (int i = begin; i < end; ++i)
+        len += t[size_t(i)].text.size() + 8;
+    out.reserve(len);
+    bool gap = false;  // a rewrite touched the text just before
+    for (int i = begin; i < end; ++i) {
+        const Token& tok = t[size_t(i)];
+        if (!tok.prefix.isEmpty()) {
+            appendRewritten(out, tok.prefix);
+            gap = true;
+        }
+        if (tok.replaced) {
+            appendRewritten(out, tok.replacement);
+            gap = true;
+        } else if (tok.removed) {
+            gap = true;
+        } else if (gap) {
+            appendRewritten(out, tok.text);
+            gap = false;
+        } else {
+            out += tok.text;
+        }
+        if (!tok.suffix.isEmpty()) {
+            appendRewritten(out, tok.suffix);
+            gap = true;
+        }
+    }
+    return out;
+}
+
+View::View(Tokens& tokens, int begin, int end) : m_t(tokens) {
+    m_ix.reserve(size_t(end - begin));
+    for (int i = begin; i < end; ++i) {
+        const Token& tok = tokens[size_t(i)];
+        if (!tok.isTrivia() && !tok.removed)
+            m_ix.push_back(i);
+    }
+    m_match.assign(m_ix.size(), -1);
+    std::vector<int> stack;
+    for (int k = 0; k < size(); ++k) {
+        const TokenKind kind = (*this)[k].kind;
+        if (kind == TokenKind::LParen) {
+            stack.push_back(k);
+        } else if (kind == TokenKind::RParen && !stack.empty()) {
+            m_match[size_t(k)] = stack.back();
+            m_match[size_t(stack.back())] = k;
+            stack.pop_back();
+        }
+    }
+}
+
+QString View::render(int kb, int ke) const {
+    if (kb >= ke)
+        return {};
+    return renderTokens(m_t, m_ix[size_t(kb)], m_ix[size_t(ke - 1)] + 1);
+}
+
+void View::remove(int kb, int ke) {
+    for (int k = kb; k < ke; ++k)
+        (*this)[k].removed = true;
+}
+
+int View::caseEnd(int k) const {
+    int depth = 0;
+    for (int j = k; j < size(); ++j) {
+        const Token& tok = (*this)[j];
+        if (tok.is("CASE"))
+            ++depth;
+        else if (tok.is("END") && --depth == 0)
+            return j + 1;
+        else if (tok.kind == TokenKind::LParen && match(j) > j)
+            j = match(j);
+    }
+    return size();
+}
+
+int View::nameEnd(int k) const {
+    if (k >= size() || !(*this)[k].isWordLike())
+        return k;
+    int j = k + 1;
+    while (j + 1 < size() && (*this)[j].kind == TokenKind::Dot && (*this)[j + 1].isWordLike())
+        j += 2;
+    return j;
+}
+
+int View::findTop(int from, int to, const char* kw) const {
+    for (int k = from; k < to; ++k) {
+        const Token& tok = (*this)[k];
+        if (tok.kind == TokenKind::LParen && match(k) > k)
+            k = match(k);
+        else if (tok.kind == TokenKind::RParen)
+            return -1;
+        else if (tok.is(kw))
+            return k;
+    }
+    return -1;
+}
+
+std::vector<int> View::topCommas(int from, int to) const {
+    std::vector<int> out;
+    for (int k = from; k < to; ++k) {
+        const Token& tok = (*this)[k];
+        if (tok.kind == TokenKind::LParen && match(k) > k)
+            k = match(k);
+        else if (tok.kind == TokenKind::Comma)
+            out.push_back(k);
+    }
+    return out;
+}
+
+}  // namespace tavro::sql::tsql::detail
