@@ -1,0 +1,145 @@
+// One register call round trip (BaglantiDurumu) to tavro-fiscal-sim on loopback, against a
+// bare TCP echo round trip on loopback measured in the same run with the same socket calls.
+//
+// The simulator is looked for in TAVRO_FISCAL_SIM, else beside this binary's build folder
+// (../sim/fiscal/tavro-fiscal-sim).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "payment/tyazarkasa.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString simulatorPath() {
+    const QByteArray env = qgetenv("TAVRO_FISCAL_SIM");
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    return QCoreApplication::applicationDirPath() + u"/../sim/fiscal/tavro-fiscal-sim"_s;
+}
+
+// Answers every line with a reply of the register's size, as fast as the socket allows.
+class EchoServer {
+public:
+    EchoServer() {
+        std::promise<quint16> ready;
+        auto port = ready.get_future();
+        m_thread = std::thread([this, &ready] {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost, 0);
+            ready.set_value(server.serverPort());
+            while (!m_stop) {
+                if (!server.waitForNewConnection(20)) continue;
+                std::unique_ptr<QTcpSocket> s(server.nextPendingConnection());
+                s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                while (!m_stop && s->state() == QAbstractSocket::ConnectedState) {
+                    if (!s->canReadLine() && !s->waitForReadyRead(20)) continue;
+                    while (s->canReadLine()) {
+                        s->readLine();
+                        s->write("OK\tBa\xc4\x9fl\xc4\xb1. Terminal: B1\n");
+                        s->flush();
+                    }
+                }
+            }
+        });
+        m_port = port.get();
+    }
+    ~EchoServer() {
+        m_stop = true;
+        m_thread.join();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    quint16 m_port = 0;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_RegisterCallVsTcpEcho(benchmark::State& state) {
+    QTemporaryDir dir;
+    QProcess sim;
+    sim.start(simulatorPath(), {u"0"_s, u"--journal"_s, dir.filePath(u"journal.log"_s)});
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+        state.SkipWithError("tavro-fiscal-sim could not be started (set TAVRO_FISCAL_SIM)");
+        return;
+    }
+    const quint16 simPort = quint16(sim.readLine().trimmed().mid(5).toUInt());
+
+    tavro::payment::TYazarKasa yk;
+    if (!yk.Baglan(u"127.0.0.1"_s, simPort, u"B1"_s).Basarili) {
+        state.SkipWithError("Baglan failed");
+        return;
+    }
+    EchoServer echo;
+    QTcpSocket raw;
+    raw.connectToHost(u"127.0.0.1"_s, echo.port());
+    raw.waitForConnected(3000);
+    raw.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
+    std::vector<double> registerUs, echoUs;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        // Interleaved, so that both see the same machine load.
+        t.start();
+        raw.write("BaglantiDurumu\n");
+        raw.flush();
+        while (!raw.canReadLine()) raw.waitForReadyRead(3000);
+        benchmark::DoNotOptimize(raw.readLine());
+        echoUs.push_back(double(t.nsecsElapsed()) / 1000.0);
+
+        t.start();
+        const bool ok = yk.BaglantiDurumu().Basarili;
+        const double us = double(t.nsecsElapsed()) / 1000.0;
+        if (!ok) {
+            state.SkipWithError("BaglantiDurumu failed");
+            break;
+        }
+        registerUs.push_back(us);
+        state.SetIterationTime(us / 1e6);
+    }
+    const double reg = median(registerUs), base = median(echoUs);
+    state.counters["register_median_us"] = reg;
+    state.counters["echo_median_us"] = base;
+    state.counters["ratio"] = base > 0 ? reg / base : 0;
+    std::printf("BaglantiDurumu round trip: median %.1f us; bare TCP echo: median %.1f us; "
+                "ratio %.2f (%zu samples)\n",
+                reg, base, base > 0 ? reg / base : 0, registerUs.size());
+
+    QTcpSocket quit;
+    quit.connectToHost(u"127.0.0.1"_s, simPort);
+    if (quit.waitForConnected(3000)) {
+        quit.write("quit\n");
+        quit.waitForBytesWritten(3000);
+    }
+    if (!sim.waitForFinished(3000)) sim.kill();
+}
+BENCHMARK(BM_RegisterCallVsTcpEcho)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
