@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <cmath>
 
+#include "kit/data/dataset.h"
+#include "kit/data/field.h"
 #include "kit/os/apperror.h"
 #include "kit/widgets/dialogs.h"
 
@@ -128,5 +130,24 @@ QString SqlStr(const QString& text) {
 }
 
 bool Onayla(const QString& question) { return Dialogs::instance().confirm(question); }
+
+bool CopyFields(data::DataSet& source, data::DataSet& target) {
+    QString current;
+    try {
+        for (int i = 0; i < target.fieldCount(); ++i) {
+            data::Field* t = target.field(i);
+            current = t->fieldName();
+            if (!t->isData() || t->autoIncrement() || t->readOnly()) continue;
+            const data::Field* s = source.findField(t->fieldName());
+            if (!s || s->isNull()) continue;
+            t->setValue(s->value());
+        }
+        target.post();
+        return true;
+    } catch (const AppError& e) {
+        Dialogs::instance().message(e.text() + u'\n' + current, MessageKind::Error);
+        return false;
+    }
+}
 
 }  // namespace tavro::shell

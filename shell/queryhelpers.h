@@ -13,6 +13,10 @@
 #include "kit/sql/connection.h"
 #include "kit/sql/resultset.h"
 
+namespace tavro::data {
+class DataSet;
+}
+
 namespace tavro::shell {
 
 // A plain SQL query: a statement with parameters on a connection, read whole, with a cursor.
@@ -86,5 +90,11 @@ QString SqlFloat(double value);
 QString SqlStr(const QString& text);
 // Yes/No question; true for "Evet".
 bool Onayla(const QString& question);
+
+// Copies the current record of `source` into the current record of `target` and posts the
+// target. Copied are the target's data fields that exist in the source by name, are neither
+// auto-increment nor read-only, and whose source value is not NULL. Errors are shown with the
+// name of the target field being copied; returns false then.
+bool CopyFields(data::DataSet& source, data::DataSet& target);
 
 }  // namespace tavro::shell
