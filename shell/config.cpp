@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <limits>
 
 #include "kit/os/apperror.h"
 #include "kit/os/inifile.h"
@@ -25,12 +26,11 @@ QString withSlash(QString dir) {
 
 // Reads `key`; a missing key gets `def` written back. Failing to write is not an error for a
 // reader: the default is still the answer.
-QString readOrSeed(os::IniFile ini, const QString& section, const QString& key, const QString& def,
-                   bool* found = nullptr) {
+QString readOrSeed(os::IniFile ini, const QString& section, const QString& key,
+                   const QString& def) {
     bool present = false;
     const QString value = ini.readString(section, key, def, &present);
     if (!present) ini.writeString(section, key, def);
-    if (found) *found = present;
     return value;
 }
 
