@@ -78,7 +78,9 @@ void BM_RegisterCallVsTcpEcho(benchmark::State& state) {
     QTemporaryDir dir;
     QProcess sim;
     sim.start(simulatorPath(), {u"0"_s, u"--journal"_s, dir.filePath(u"journal.log"_s)});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+    bool started = sim.waitForStarted(5000);
+    while (started && !sim.canReadLine()) started = sim.waitForReadyRead(5000);
+    if (!started) {
         state.SkipWithError("tavro-fiscal-sim could not be started (set TAVRO_FISCAL_SIM)");
         return;
     }

@@ -1,6 +1,7 @@
 #include "payment/tyazarkasa.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QTcpSocket>
 #include <charconv>
 #include <cmath>

@@ -121,7 +121,11 @@ Reply FiscalRegister::handle(Session& s, const QString& op, const QStringList& a
     if (op == u"FisBaslat") return fisBaslat();
     if (op == u"SatisYap") return satisYap(args);
     if (op == u"Odeme") return odeme(args);
-    if (op == u"FisiKapat") return fisiKapat(s);
+    if (op == u"FisiKapat") {
+        if (args[0] != u"0" && args[0] != u"1")
+            return badNumber(QStringLiteral("slip kopyası (0 ya da 1)"), args[0]);
+        return fisiKapat(s);
+    }
     if (op == u"FisiIptalEt") return fisiIptalEt();
     if (op == u"DurumKontrol") return durumKontrol();
     if (op == u"XRaporu") return rapor(false);
