@@ -34,6 +34,11 @@ std::optional<qint64> toInt(const QVariant& v) {
     }
 }
 
+std::optional<qint64> toKey(const QVariant& v) {
+    const auto n = toInt(v);
+    return n && *n > 0 ? n : std::nullopt;
+}
+
 std::optional<double> toNumber(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return std::nullopt;
     bool ok = false;

@@ -24,6 +24,8 @@ void addCounterRoutines(sql::RoutineRegistry& registry);
 // Argument as an integer: numbers, numeric texts ("282") and booleans; nullopt for NULL, empty
 // text or anything that is not a whole number.
 std::optional<qint64> toInt(const QVariant& v);
+// A key argument: a whole number of 1 or more; 0, negative, NULL or garbage mean "none".
+std::optional<qint64> toKey(const QVariant& v);
 // Argument as a number with '.' or ',' as decimal separator; nullopt for NULL or garbage.
 std::optional<double> toNumber(const QVariant& v);
 // Argument as a date: QDate, QDateTime or a text starting "yyyy-MM-dd"; invalid otherwise.
