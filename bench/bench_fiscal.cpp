@@ -33,7 +33,7 @@ QString simulatorPath() {
 
 // Answers every line with a reply of the register's size, as fast as the socket allows.
 class EchoServer {
-public:
+  public:
     EchoServer() {
         std::promise<quint16> ready;
         auto port = ready.get_future();
@@ -63,7 +63,7 @@ public:
     }
     quint16 port() const { return m_port; }
 
-private:
+  private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     quint16 m_port = 0;
@@ -122,9 +122,10 @@ void BM_RegisterCallVsTcpEcho(benchmark::State& state) {
     state.counters["register_median_us"] = reg;
     state.counters["echo_median_us"] = base;
     state.counters["ratio"] = base > 0 ? reg / base : 0;
-    std::printf("BaglantiDurumu round trip: median %.1f us; bare TCP echo: median %.1f us; "
-                "ratio %.2f (%zu samples)\n",
-                reg, base, base > 0 ? reg / base : 0, registerUs.size());
+    std::printf(
+        "BaglantiDurumu round trip: median %.1f us; bare TCP echo: median %.1f us; "
+        "ratio %.2f (%zu samples)\n",
+        reg, base, base > 0 ? reg / base : 0, registerUs.size());
 
     QTcpSocket quit;
     quit.connectToHost(u"127.0.0.1"_s, simPort);
@@ -134,7 +135,10 @@ void BM_RegisterCallVsTcpEcho(benchmark::State& state) {
     }
     if (!sim.waitForFinished(3000)) sim.kill();
 }
-BENCHMARK(BM_RegisterCallVsTcpEcho)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegisterCallVsTcpEcho)
+    ->UseManualTime()
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

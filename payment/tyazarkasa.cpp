@@ -24,11 +24,20 @@ QString escapeField(const QString& text) {
     out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-            case '\\': out += QLatin1String("\\\\"); break;
-            case '\t': out += QLatin1String("\\t"); break;
-            case '\n': out += QLatin1String("\\n"); break;
-            case '\r': out += QLatin1String("\\r"); break;
-            default: out += c;
+            case '\\':
+                out += QLatin1String("\\\\");
+                break;
+            case '\t':
+                out += QLatin1String("\\t");
+                break;
+            case '\n':
+                out += QLatin1String("\\n");
+                break;
+            case '\r':
+                out += QLatin1String("\\r");
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -45,11 +54,21 @@ QString unescapeField(const QString& field) {
         }
         const QChar n = field.at(++i);
         switch (n.unicode()) {
-            case '\\': out += u'\\'; break;
-            case 't': out += u'\t'; break;
-            case 'n': out += u'\n'; break;
-            case 'r': out += u'\r'; break;
-            default: out += c; out += n;
+            case '\\':
+                out += u'\\';
+                break;
+            case 't':
+                out += u'\t';
+                break;
+            case 'n':
+                out += u'\n';
+                break;
+            case 'r':
+                out += u'\r';
+                break;
+            default:
+                out += c;
+                out += n;
         }
     }
     return out;
@@ -78,11 +97,16 @@ QString describe(const QString& op) {
 
 QString connectFailure(QAbstractSocket::SocketError e) {
     switch (e) {
-        case QAbstractSocket::ConnectionRefusedError: return QStringLiteral("bağlantı reddedildi");
-        case QAbstractSocket::HostNotFoundError: return QStringLiteral("adres bulunamadı");
-        case QAbstractSocket::SocketTimeoutError: return QStringLiteral("zaman aşımı");
-        case QAbstractSocket::NetworkError: return QStringLiteral("ağa ulaşılamıyor");
-        default: return QStringLiteral("ağ hatası");
+        case QAbstractSocket::ConnectionRefusedError:
+            return QStringLiteral("bağlantı reddedildi");
+        case QAbstractSocket::HostNotFoundError:
+            return QStringLiteral("adres bulunamadı");
+        case QAbstractSocket::SocketTimeoutError:
+            return QStringLiteral("zaman aşımı");
+        case QAbstractSocket::NetworkError:
+            return QStringLiteral("ağa ulaşılamıyor");
+        default:
+            return QStringLiteral("ağ hatası");
     }
 }
 
@@ -133,8 +157,8 @@ YazarKasaCevap exchange(QTcpSocket& socket, const QString& op, const QStringList
     const QDeadlineTimer deadline(timeoutMs);
     while (!socket.canReadLine()) {
         if (socket.bytesAvailable() > kMaxReply)
-            throw LinkFailure{QStringLiteral("Yazarkasadan anlaşılmayan bir yanıt geldi (%1).")
-                                  .arg(what)};
+            throw LinkFailure{
+                QStringLiteral("Yazarkasadan anlaşılmayan bir yanıt geldi (%1).").arg(what)};
         if (socket.state() != QAbstractSocket::ConnectedState ||
             !socket.waitForReadyRead(int(deadline.remainingTime()))) {
             if (socket.canReadLine()) break;  // the reply came with the close
@@ -176,8 +200,8 @@ YazarKasaCevap TYazarKasa::call(const QString& op, const QStringList& args, OnRe
         throw AppError(f.text);
     }
     if (!reply.Basarili && onRefusal == OnRefusal::Throw)
-        throw AppError(QStringLiteral("Yazarkasa %1 işlemini reddetti: %2")
-                           .arg(describe(op), reply.Mesaj));
+        throw AppError(
+            QStringLiteral("Yazarkasa %1 işlemini reddetti: %2").arg(describe(op), reply.Mesaj));
     return reply;
 }
 
@@ -194,8 +218,7 @@ YazarKasaCevap TYazarKasa::tryCall(const QString& op, const QStringList& args) {
 YazarKasaCevap TYazarKasa::Baglan(const QString& IpAdres, qint32 Port, const QString& TerminalNo) {
     closeLink();
     const QString host = IpAdres.trimmed();
-    if (host.isEmpty())
-        return {false, QStringLiteral("Yazarkasa IP adresi tanımlı değil.")};
+    if (host.isEmpty()) return {false, QStringLiteral("Yazarkasa IP adresi tanımlı değil.")};
     if (Port <= 0 || Port > 65535)
         return {false, QStringLiteral("Geçersiz yazarkasa portu: %1").arg(Port)};
     const QString where = QStringLiteral("%1:%2").arg(host).arg(Port);
@@ -222,8 +245,7 @@ YazarKasaCevap TYazarKasa::Baglan(const QString& IpAdres, qint32 Port, const QSt
         return {false, QStringLiteral("%1 adresindeki cihaz yazarkasa protokolünü konuşmuyor: %2")
                            .arg(where, hello.Mesaj)};
     }
-    YazarKasaCevap r =
-        tryCall(QStringLiteral("Baglan"), {host, QString::number(Port), TerminalNo});
+    YazarKasaCevap r = tryCall(QStringLiteral("Baglan"), {host, QString::number(Port), TerminalNo});
     if (!r.Basarili) closeLink();
     return r;
 }
@@ -262,8 +284,8 @@ YazarKasaCevap TYazarKasa::Odeme(qint32 OdemeTipi, float Tutar) {
 }
 
 YazarKasaCevap TYazarKasa::FisiKapat(bool slipKopyasi) {
-    return call(QStringLiteral("FisiKapat"), {slipKopyasi ? QStringLiteral("1") : QStringLiteral("0")},
-                OnRefusal::Throw);
+    return call(QStringLiteral("FisiKapat"),
+                {slipKopyasi ? QStringLiteral("1") : QStringLiteral("0")}, OnRefusal::Throw);
 }
 
 YazarKasaCevap TYazarKasa::FisiIptalEt() {
@@ -278,8 +300,12 @@ YazarKasaCevap TYazarKasa::EBelge(qint32 docType, const QString& text) {
     return call(QStringLiteral("EBelge"), {QString::number(docType), text}, OnRefusal::Reply);
 }
 
-YazarKasaCevap TYazarKasa::XRaporu() { return call(QStringLiteral("XRaporu"), {}, OnRefusal::Reply); }
+YazarKasaCevap TYazarKasa::XRaporu() {
+    return call(QStringLiteral("XRaporu"), {}, OnRefusal::Reply);
+}
 
-YazarKasaCevap TYazarKasa::ZRaporu() { return call(QStringLiteral("ZRaporu"), {}, OnRefusal::Reply); }
+YazarKasaCevap TYazarKasa::ZRaporu() {
+    return call(QStringLiteral("ZRaporu"), {}, OnRefusal::Reply);
+}
 
 }  // namespace tavro::payment

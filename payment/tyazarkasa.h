@@ -27,7 +27,7 @@ struct YazarKasaCevap {
 };
 
 class TYazarKasa {
-public:
+  public:
     // Defaults; the booth may set its own from Config.ini.
     static constexpr int kBaglantiZamanAsimiMs = 3000;
     static constexpr int kYanitZamanAsimiMs = 20000;  // reports take their time on a real device
@@ -70,7 +70,7 @@ public:
     // the same float. Throws AppError for infinities and NaN, which no register accepts.
     static QString sayi(float value);
 
-private:
+  private:
     enum class OnRefusal { Reply, Throw };
     // Sends one request and reads its reply; see the header comment for what throws.
     YazarKasaCevap call(const QString& op, const QStringList& args, OnRefusal onRefusal);

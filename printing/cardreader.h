@@ -11,7 +11,7 @@
 namespace tavro::printing {
 
 class CardReader {
-public:
+  public:
     // The name the program folder is searched for.
     static QString libraryName() { return QStringLiteral("USB14MLib.DLL"); }
 
@@ -29,7 +29,7 @@ public:
     bool isLoaded() const { return m_lib.isLoaded(); }
     const QString& port() const { return m_port; }
 
-private:
+  private:
     os::Library m_lib;
     QString m_port;
 };

@@ -34,9 +34,12 @@ Reply badNumber(const QString& what, const QString& value) {
 
 const char* typeName(int type) {
     switch (type) {
-        case 0: return "Nakit";
-        case 1: return "Kredi Kartı";
-        default: return "Açık Hesap";
+        case 0:
+            return "Nakit";
+        case 1:
+            return "Kredi Kartı";
+        default:
+            return "Açık Hesap";
     }
 }
 
@@ -48,13 +51,13 @@ struct OpRule {
 };
 
 constexpr OpRule kOps[] = {
-    {"Protokol", 1, false, false},     {"Baglan", 3, false, false},
+    {"Protokol", 1, false, false},       {"Baglan", 3, false, false},
     {"BaglantiDurumu", 0, false, false}, {"BaglantiyiKes", 0, true, false},
-    {"KasiyerGiris", 2, true, false},  {"FisBaslat", 0, true, true},
-    {"SatisYap", 3, true, true},       {"Odeme", 2, true, true},
-    {"FisiKapat", 1, true, true},      {"FisiIptalEt", 0, true, true},
-    {"DurumKontrol", 0, true, false},  {"XRaporu", 0, true, true},
-    {"ZRaporu", 0, true, true},        {"EBelge", 2, true, true},
+    {"KasiyerGiris", 2, true, false},    {"FisBaslat", 0, true, true},
+    {"SatisYap", 3, true, true},         {"Odeme", 2, true, true},
+    {"FisiKapat", 1, true, true},        {"FisiIptalEt", 0, true, true},
+    {"DurumKontrol", 0, true, false},    {"XRaporu", 0, true, true},
+    {"ZRaporu", 0, true, true},          {"EBelge", 2, true, true},
     {"quit", 0, false, false},
 };
 
@@ -180,10 +183,10 @@ Reply FiscalRegister::satisYap(const QStringList& a) {
     if (!price || *price < 0) return badNumber(QStringLiteral("fiyat"), a[2]);
     const qint64 amount = std::llround(*qty * *price * 100.0);
     m_open->lines.append({*plu, *qty, amount});
-    return ok(QStringLiteral("PLU %1 x %2 = %3 TL. Ara toplam: %4 TL")
-                  .arg(*plu)
-                  .arg(QLocale::c().toString(*qty, 'g', 6), money(amount),
-                       money(openTotalKurus())));
+    return ok(
+        QStringLiteral("PLU %1 x %2 = %3 TL. Ara toplam: %4 TL")
+            .arg(*plu)
+            .arg(QLocale::c().toString(*qty, 'g', 6), money(amount), money(openTotalKurus())));
 }
 
 Reply FiscalRegister::odeme(const QStringList& a) {
@@ -211,8 +214,9 @@ Reply FiscalRegister::fisiKapat(const Session& s) {
         return refuse(QStringLiteral("Ödemeler fiş toplamını karşılamıyor. Toplam: %1 TL, "
                                      "Ödenen: %2 TL")
                           .arg(money(total), money(paid)));
-    ClosedReceipt c{m_open->number, m_cashier.value_or(0), s.terminal, m_open->lines,
-                    m_open->payments, total, paid, paid - total};
+    ClosedReceipt c{m_open->number, m_cashier.value_or(0), s.terminal,
+                    m_open->lines,  m_open->payments,      total,
+                    paid,           paid - total};
     // The day's totals count what the register kept: change leaves the drawer as cash.
     for (const ReceiptPayment& p : m_open->payments) m_dayByType[p.type] += p.amountKurus;
     m_dayByType[0] -= c.changeKurus;
@@ -233,8 +237,9 @@ Reply FiscalRegister::fisiIptalEt() {
 }
 
 QString FiscalRegister::dayTotals() const {
-    return QStringLiteral("Fiş sayısı: %1, Toplam: %2 TL (Nakit %3, Kredi Kartı %4, "
-                          "Açık Hesap %5)")
+    return QStringLiteral(
+               "Fiş sayısı: %1, Toplam: %2 TL (Nakit %3, Kredi Kartı %4, "
+               "Açık Hesap %5)")
         .arg(m_dayReceipts)
         .arg(money(dayTotalKurus()), money(m_dayByType[0]), money(m_dayByType[1]),
              money(m_dayByType[2]));
@@ -243,8 +248,8 @@ QString FiscalRegister::dayTotals() const {
 Reply FiscalRegister::rapor(bool z) {
     if (!z) return ok(QStringLiteral("X Raporu alındı. ") + dayTotals());
     if (m_open)
-        return refuse(QStringLiteral("Açık fiş varken Z raporu alınamaz. Fiş No: %1")
-                          .arg(m_open->number));
+        return refuse(
+            QStringLiteral("Açık fiş varken Z raporu alınamaz. Fiş No: %1").arg(m_open->number));
     const QString text = QStringLiteral("Z Raporu alındı. Z No: %1. ").arg(++m_zNo) + dayTotals();
     m_dayReceipts = 0;
     m_dayByType[0] = m_dayByType[1] = m_dayByType[2] = 0;
@@ -265,9 +270,8 @@ Reply FiscalRegister::eBelge(const QStringList& a) {
     const auto type = toInt(a[0]);
     if (!type || *type < 0) return badNumber(QStringLiteral("belge tipi"), a[0]);
     if (m_open) return refuse(QStringLiteral("Açık fiş varken belge yazdırılamaz."));
-    return ok(QStringLiteral("Belge yazdırıldı. Tip: %1, %2 karakter.")
-                  .arg(*type)
-                  .arg(a[1].size()));
+    return ok(
+        QStringLiteral("Belge yazdırıldı. Tip: %1, %2 karakter.").arg(*type).arg(a[1].size()));
 }
 
 }  // namespace tavro::sim

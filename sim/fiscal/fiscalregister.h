@@ -49,7 +49,7 @@ struct Reply {
 };
 
 class FiscalRegister {
-public:
+  public:
     // `cashierPassword`: when set, KasiyerGiris must give exactly this password.
     explicit FiscalRegister(std::optional<QString> cashierPassword = std::nullopt);
 
@@ -70,7 +70,7 @@ public:
     // "1.234,56" style amount as the register prints it.
     static QString money(qint64 kurus);
 
-private:
+  private:
     struct OpenReceipt {
         int number = 0;
         QList<ReceiptLine> lines;

@@ -23,14 +23,18 @@ double lira(qint64 kurus) { return double(kurus) / 100.0; }
 QJsonObject receiptJson(const ClosedReceipt& c) {
     QJsonArray lines, payments;
     for (const ReceiptLine& l : c.lines)
-        lines.append(QJsonObject{{u"plu"_s, l.plu}, {u"adet"_s, l.quantity},
-                                 {u"tutar"_s, lira(l.amountKurus)}});
+        lines.append(QJsonObject{
+            {u"plu"_s, l.plu}, {u"adet"_s, l.quantity}, {u"tutar"_s, lira(l.amountKurus)}});
     for (const ReceiptPayment& p : c.payments)
         payments.append(QJsonObject{{u"tip"_s, p.type}, {u"tutar"_s, lira(p.amountKurus)}});
-    return QJsonObject{{u"fis"_s, c.number},          {u"kasiyer"_s, c.cashier},
-                       {u"terminal"_s, c.terminal},   {u"satirlar"_s, lines},
-                       {u"odemeler"_s, payments},     {u"toplam"_s, lira(c.totalKurus)},
-                       {u"odenen"_s, lira(c.paidKurus)}, {u"paraUstu"_s, lira(c.changeKurus)}};
+    return QJsonObject{{u"fis"_s, c.number},
+                       {u"kasiyer"_s, c.cashier},
+                       {u"terminal"_s, c.terminal},
+                       {u"satirlar"_s, lines},
+                       {u"odemeler"_s, payments},
+                       {u"toplam"_s, lira(c.totalKurus)},
+                       {u"odenen"_s, lira(c.paidKurus)},
+                       {u"paraUstu"_s, lira(c.changeKurus)}};
 }
 
 }  // namespace
@@ -77,8 +81,8 @@ void FiscalServer::readFrom(QTcpSocket* socket) {
     while (socket->state() == QAbstractSocket::ConnectedState) {
         if (!socket->canReadLine()) {
             if (socket->bytesAvailable() > kMaxLine) {
-                socket->write(line::join({QStringLiteral("ERR"),
-                                          QStringLiteral("İstek satırı çok uzun.")}));
+                socket->write(
+                    line::join({QStringLiteral("ERR"), QStringLiteral("İstek satırı çok uzun.")}));
                 socket->disconnectFromHost();
             }
             return;
@@ -155,11 +159,11 @@ void FiscalServer::writeJournal(const QByteArray& jsonLine) {
 namespace {
 
 class ServerThread : public QThread {
-public:
+  public:
     ServerThread(ServerOptions options, std::promise<std::pair<quint16, QString>> ready)
         : m_options(std::move(options)), m_ready(std::move(ready)) {}
 
-protected:
+  protected:
     void run() override {
         FiscalServer server(m_options);
         if (!server.start()) {
@@ -171,7 +175,7 @@ protected:
         exec();
     }
 
-private:
+  private:
     ServerOptions m_options;
     std::promise<std::pair<quint16, QString>> m_ready;
 };

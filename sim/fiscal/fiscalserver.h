@@ -19,13 +19,13 @@ struct ServerOptions {
     quint16 port = 0;                        // 0: any free port
     QString journalPath;                     // empty: no journal
     std::optional<QString> cashierPassword;  // compared by KasiyerGiris, never written anywhere
-    int failAfter = -1;  // >= 0: every call after this many is refused
+    int failAfter = -1;                      // >= 0: every call after this many is refused
     int dropAfter = -1;  // >= 0: the call after this many is dropped without a reply (once)
 };
 
 class FiscalServer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit FiscalServer(ServerOptions options, QObject* parent = nullptr);
     ~FiscalServer() override;
 
@@ -38,11 +38,11 @@ public:
     // Longest request line accepted; a longer one is refused and its connection closed.
     static constexpr qsizetype kMaxLine = 64 * 1024;
 
-signals:
+  signals:
     // A "quit" request was answered.
     void quitRequested();
 
-private:
+  private:
     void accept();
     void readFrom(QTcpSocket* socket);
     // Runs one request line and answers it (or drops the connection). False when the
@@ -62,7 +62,7 @@ private:
 
 // A FiscalServer on its own thread with its own event loop. start() returns once it listens.
 class InProcessSimulator {
-public:
+  public:
     explicit InProcessSimulator(ServerOptions options = {});
     ~InProcessSimulator();  // stops
     InProcessSimulator(const InProcessSimulator&) = delete;
@@ -74,7 +74,7 @@ public:
     quint16 port() const { return m_port; }
     QString errorString() const { return m_error; }
 
-private:
+  private:
     ServerOptions m_options;
     std::unique_ptr<QThread> m_thread;
     quint16 m_port = 0;

@@ -7,11 +7,20 @@ QString escape(const QString& text) {
     out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-            case '\\': out += QLatin1String("\\\\"); break;
-            case '\t': out += QLatin1String("\\t"); break;
-            case '\n': out += QLatin1String("\\n"); break;
-            case '\r': out += QLatin1String("\\r"); break;
-            default: out += c;
+            case '\\':
+                out += QLatin1String("\\\\");
+                break;
+            case '\t':
+                out += QLatin1String("\\t");
+                break;
+            case '\n':
+                out += QLatin1String("\\n");
+                break;
+            case '\r':
+                out += QLatin1String("\\r");
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -28,11 +37,21 @@ QString unescape(const QString& field) {
         }
         const QChar n = field.at(++i);
         switch (n.unicode()) {
-            case '\\': out += u'\\'; break;
-            case 't': out += u'\t'; break;
-            case 'n': out += u'\n'; break;
-            case 'r': out += u'\r'; break;
-            default: out += c; out += n;
+            case '\\':
+                out += u'\\';
+                break;
+            case 't':
+                out += u'\t';
+                break;
+            case 'n':
+                out += u'\n';
+                break;
+            case 'r':
+                out += u'\r';
+                break;
+            default:
+                out += c;
+                out += n;
         }
     }
     return out;

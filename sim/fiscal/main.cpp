@@ -13,9 +13,10 @@
 #include "sim/fiscal/fiscalserver.h"
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
@@ -62,11 +63,16 @@ int main(int argc, char** argv) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Tavro yazarkasa simülatörü (yalnız 127.0.0.1)."));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("port"), QStringLiteral("Dinlenecek port; 0: boş bir port."));
-    p.addOption({QStringLiteral("journal"), QStringLiteral("Günlük dosyası."), QStringLiteral("dosya")});
-    p.addOption({QStringLiteral("fail-after"), QStringLiteral("N çağrıdan sonrakileri reddet."), QStringLiteral("N")});
-    p.addOption({QStringLiteral("drop-after"), QStringLiteral("N+1. çağrıda bağlantıyı yanıtsız kapat."), QStringLiteral("N")});
-    p.addOption({QStringLiteral("cashier-password"), QStringLiteral("Kasiyer şifresi."), QStringLiteral("şifre")});
+    p.addPositionalArgument(QStringLiteral("port"),
+                            QStringLiteral("Dinlenecek port; 0: boş bir port."));
+    p.addOption(
+        {QStringLiteral("journal"), QStringLiteral("Günlük dosyası."), QStringLiteral("dosya")});
+    p.addOption({QStringLiteral("fail-after"), QStringLiteral("N çağrıdan sonrakileri reddet."),
+                 QStringLiteral("N")});
+    p.addOption({QStringLiteral("drop-after"),
+                 QStringLiteral("N+1. çağrıda bağlantıyı yanıtsız kapat."), QStringLiteral("N")});
+    p.addOption({QStringLiteral("cashier-password"), QStringLiteral("Kasiyer şifresi."),
+                 QStringLiteral("şifre")});
     p.process(app);
 
     tavro::sim::ServerOptions options;
@@ -74,8 +80,9 @@ int main(int argc, char** argv) {
     bool portOk = pos.size() == 1;
     const uint port = portOk ? pos.first().toUInt(&portOk) : 0;
     if (!portOk || port > 65535) {
-        std::fprintf(stderr, "Kullanım: tavro-fiscal-sim PORT [--journal DOSYA] [--fail-after N]"
-                             " [--drop-after N] [--cashier-password ŞİFRE]\n");
+        std::fprintf(stderr,
+                     "Kullanım: tavro-fiscal-sim PORT [--journal DOSYA] [--fail-after N]"
+                     " [--drop-after N] [--cashier-password ŞİFRE]\n");
         return 2;
     }
     options.port = quint16(port);

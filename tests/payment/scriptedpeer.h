@@ -12,7 +12,7 @@
 namespace tavro::testing {
 
 class ScriptedPeer {
-public:
+  public:
     // `answer` gets each request line without its LF; nullopt sends nothing back.
     using Answer = std::function<std::optional<QByteArray>(const QByteArray&)>;
 
@@ -46,7 +46,7 @@ public:
     }
     quint16 port() const { return m_port; }
 
-private:
+  private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     quint16 m_port = 0;

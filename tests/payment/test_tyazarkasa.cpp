@@ -28,7 +28,7 @@ namespace {
 const QString kHost = u"127.0.0.1"_s;
 
 class Register : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tavro::testing::ensureQtApp();
         ASSERT_TRUE(dir.isValid());
@@ -121,7 +121,7 @@ TEST_F(Register, RefusalsReachTheCallerAsDocumented) {
         const char* name;
         std::function<void(TYazarKasa&)> before;  // after Baglan and KasiyerGiris
         std::function<YazarKasaCevap(TYazarKasa&)> call;
-        bool throws;     // AppError, as the receipt calls do
+        bool throws;  // AppError, as the receipt calls do
         const char* says;
     };
     const auto none = [](TYazarKasa&) {};
@@ -299,8 +299,13 @@ TEST_F(Register, ArgumentsCannotSpillIntoOtherFields) {
 
 TEST(YazarKasaNumbers, FloatsTravelAsShortestDecimalText) {
     const std::pair<float, const char*> cases[] = {
-        {17.0f, "17"}, {23.3f, "23.3"}, {0.1f, "0.1"}, {1195.01f, "1195.01"},
-        {8.5f, "8.5"}, {-2.25f, "-2.25"}, {123456.78f, "123456.78"},
+        {17.0f, "17"},
+        {23.3f, "23.3"},
+        {0.1f, "0.1"},
+        {1195.01f, "1195.01"},
+        {8.5f, "8.5"},
+        {-2.25f, "-2.25"},
+        {123456.78f, "123456.78"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(TYazarKasa::sayi(value), QLatin1String(text));
     EXPECT_THROW(TYazarKasa::sayi(std::numeric_limits<float>::quiet_NaN()), AppError);

@@ -20,10 +20,9 @@ const QString kMissing = u"Okuyucu için \"USB14MLib.dll\" yüklenemedi!"_s;
 // A program folder holding its own copy of `library` (a copy, so that each test gets a fresh
 // instance of the library's state), and the card file the stand-in reads.
 class ProgramFolder {
-public:
+  public:
     explicit ProgramFolder(const char* library = TAVRO_TEST_READER_LIB) {
-        if (library)
-            QFile::copy(QString::fromUtf8(library), m_dir.filePath(u"libUSB14MLib.so"_s));
+        if (library) QFile::copy(QString::fromUtf8(library), m_dir.filePath(u"libUSB14MLib.so"_s));
         qputenv("TAVRO_CARD_FILE", m_dir.filePath(u"card.txt"_s).toLocal8Bit());
     }
     ~ProgramFolder() { qunsetenv("TAVRO_CARD_FILE"); }
@@ -39,7 +38,7 @@ public:
         f.write(*content);
     }
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 

@@ -39,14 +39,15 @@ struct Step {
 
 struct RefusalCase {
     const char* name;
-    bool connect;            // Baglan first
-    bool login;              // KasiyerGiris first
+    bool connect;              // Baglan first
+    bool login;                // KasiyerGiris first
     std::vector<Step> before;  // must all succeed
     Step refused;
-    const char* says;        // part of the refusal's text
+    const char* says;  // part of the refusal's text
 };
 
 TEST(FiscalRegister, RefusesWhatARegisterRefuses) {
+    // clang-format off
     const RefusalCase cases[] = {
         {"call before Baglan", false, false, {}, {"KasiyerGiris", {"7", ""}}, "önce Baglan"},
         {"receipt before cashier", true, false, {}, {"FisBaslat", {}}, "Kasiyer girişi yapılmadı"},
@@ -81,6 +82,7 @@ TEST(FiscalRegister, RefusesWhatARegisterRefuses) {
         {"unknown operation", true, true, {}, {"Satis", {}}, "Bilinmeyen işlem"},
         {"unknown protocol version", false, false, {}, {"Protokol", {"2"}}, "Desteklenmeyen"},
     };
+    // clang-format on
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
         Bench b;
@@ -132,8 +134,9 @@ TEST(FiscalRegister, ReceiptTotalsNumbersAndDayReports) {
 
     const Reply x = b.run("XRaporu");
     EXPECT_TRUE(x.ok);
-    EXPECT_TRUE(x.message.contains(u"Fiş sayısı: 2, Toplam: 60,30 TL (Nakit 40,00, Kredi Kartı 0,30, "
-                                   u"Açık Hesap 20,00)"))
+    EXPECT_TRUE(
+        x.message.contains(u"Fiş sayısı: 2, Toplam: 60,30 TL (Nakit 40,00, Kredi Kartı 0,30, "
+                           u"Açık Hesap 20,00)"))
         << x.message.toStdString();
     const Reply z = b.run("ZRaporu");
     EXPECT_TRUE(z.ok);
@@ -185,8 +188,8 @@ TEST(FiscalRegister, StateOutlivesTheConnection) {
 }
 
 TEST(LineProtocol, FieldsSurviveEscaping) {
-    const QStringList fields{u"EBelge"_s, u"a\tb"_s, u"iki\nsatır"_s, u"ters\\bölü"_s,
-                             u"\\t yazı olarak"_s, u"sonda\\"_s, u""_s, u"ğüşİöç"_s};
+    const QStringList fields{u"EBelge"_s,          u"a\tb"_s,    u"iki\nsatır"_s, u"ters\\bölü"_s,
+                             u"\\t yazı olarak"_s, u"sonda\\"_s, u""_s,           u"ğüşİöç"_s};
     const QByteArray wire = line::join(fields);
     EXPECT_EQ(wire.count('\n'), 1);
     EXPECT_TRUE(wire.endsWith('\n'));

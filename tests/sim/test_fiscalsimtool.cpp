@@ -2,6 +2,7 @@
 // masking, and the two ways it stops.
 #include <gtest/gtest.h>
 
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -15,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class SimTool : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tavro::testing::ensureQtApp();
         ASSERT_TRUE(dir.isValid());
@@ -88,9 +89,23 @@ TEST_F(SimTool, StopsCleanlyOnSigterm) {
     EXPECT_TRUE(journalText().contains(R"("op":"Baglan")"));
 }
 
+// The simulator takes no calls from the network, only from this machine's loopback.
+TEST_F(SimTool, ListensOnLoopbackOnly) {
+    const quint16 port = start({});
+    ASSERT_NE(port, 0);
+    QHostAddress outside;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) outside = a;
+    if (outside.isNull()) GTEST_SKIP() << "no address besides loopback on this machine";
+    QTcpSocket s;
+    s.connectToHost(outside, port);
+    EXPECT_FALSE(s.waitForConnected(2000)) << outside.toString().toStdString();
+}
+
 TEST_F(SimTool, RejectsABadCommandLine) {
-    for (const QStringList& args : {QStringList{u"yok"_s}, QStringList{u"0"_s, u"--fail-after"_s, u"-1"_s},
-                                    QStringList{u"70000"_s}}) {
+    for (const QStringList& args :
+         {QStringList{u"yok"_s}, QStringList{u"0"_s, u"--fail-after"_s, u"-1"_s},
+          QStringList{u"70000"_s}}) {
         QProcess p;
         p.start(QString::fromUtf8(TAVRO_FISCAL_SIM), args);
         ASSERT_TRUE(p.waitForFinished(5000));
