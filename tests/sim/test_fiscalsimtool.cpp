@@ -77,11 +77,14 @@ TEST_F(SimTool, ServesJournalsMasksAndQuitsOnRequest) {
     }
 }
 
-TEST_F(SimTool, StopsCleanlyOnSigterm) {
-    const quint16 port = start({});
+TEST_F(SimTool, FailsWhenToldAndStopsCleanlyOnSigterm) {
+    const quint16 port = start({u"--fail-after"_s, u"1"_s});
     ASSERT_NE(port, 0);
     TYazarKasa yk;
     ASSERT_TRUE(yk.Baglan(u"127.0.0.1"_s, port, u"T1"_s).Basarili);
+    const auto refused = yk.KasiyerGiris(3, {});
+    EXPECT_FALSE(refused.Basarili);
+    EXPECT_TRUE(refused.Mesaj.contains(u"arızalı")) << refused.Mesaj.toStdString();
     proc.terminate();
     ASSERT_TRUE(proc.waitForFinished(5000));
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
