@@ -1,0 +1,178 @@
+// The ticket and card views on a park with a million guests: the list's first 100 rows and the
+// searches by PNR, card number and identity number, each against the equivalent indexed query
+// on the base tables, run in the same iterations. Counter "ratio" = view time / base time.
+//
+// TAVRO_BENCH_GUESTS sets the number of guests (default 1000000). The park is generated once and
+// kept in the system temporary folder, keyed by that number and the schema.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <chrono>
+#include <cstdio>
+
+#include "kit/os/clock.h"
+#include "kit/sql/sqlite.h"
+#include "parkdb/demo.h"
+#include "parkdb/parkdb.h"
+#include "parkdb/schema.h"
+#include "parkdb/schema_ddl.h"
+
+namespace {
+
+using namespace tavro;
+using Clock = std::chrono::steady_clock;
+
+int guestCount() {
+    const int n = qEnvironmentVariableIntValue("TAVRO_BENCH_GUESTS");
+    return n > 0 ? n : 1000000;
+}
+
+// A tag that changes whenever the schema text does, so an old cached park is not reused.
+QString schemaTag() {
+    QByteArray all;
+    for (const auto& t : parkdb::ddl::platformTables()) all += parkdb::ddl::createTable(t).toUtf8();
+    for (const auto& v : parkdb::ddl::platformViews()) all += v;
+    for (const auto& i : parkdb::ddl::platformIndexes()) all += i;
+    return QString::number(qHash(all), 16);
+}
+
+QString parkDir() {
+    static const QString dir = [] {
+        const QString d = QDir(QDir::tempPath())
+                              .absoluteFilePath(QStringLiteral("tavro-bench-park-%1-%2")
+                                                    .arg(guestCount())
+                                                    .arg(schemaTag()));
+        const QString ready = QDir(d).absoluteFilePath(QStringLiteral("ready"));
+        if (!QFile::exists(ready)) {
+            std::fprintf(stderr, "generating a park with %d guests...\n", guestCount());
+            parkdb::createDemoPark(d, os::Clock::today());
+            parkdb::generateHistory(d, guestCount(), 1);
+            QFile f(ready);
+            f.open(QIODevice::WriteOnly);
+        }
+        return d;
+    }();
+    return dir;
+}
+
+struct Park {
+    parkdb::ParkHandle handle{QDir(parkDir()).absoluteFilePath(parkdb::kPlatformFile)};
+    QStringList pnrs, cardNos, idNos;
+
+    Park() {
+        sqlite3* db = handle.get();
+        // Keys spread over the history: one sale in every stretch of reservation IDs.
+        const auto rs = sql::lite::query(
+            db, QStringLiteral("SELECT R.PNR, G.CARDNO, G.IDNO FROM PACKAGETOUR_RESERVATION R "
+                               "JOIN PACKAGETOUR_RESERVATION_GUEST G ON G.RESID = R.ID "
+                               "JOIN PACKAGETOUR T ON T.ID = R.PACKAGETOURID "
+                               "WHERE T.ISCARDREQUIRED = 1 AND IFNULL(R.ISDELETED, 0) = 0 "
+                               "AND R.ID % 97 = 0 LIMIT 64"));
+        for (const auto& row : rs.rows) {
+            cardNos.append(row[1].toString());
+            idNos.append(row[2].toString());
+        }
+        const auto tickets = sql::lite::query(
+            db, QStringLiteral("SELECT PNR FROM PACKAGETOUR_RESERVATION R JOIN PACKAGETOUR T "
+                               "ON T.ID = R.PACKAGETOURID WHERE IFNULL(T.ISCARDREQUIRED, 0) = 0 "
+                               "AND R.ID % 89 = 0 LIMIT 64"));
+        for (const auto& row : tickets.rows) pnrs.append(row[0].toString());
+    }
+};
+
+Park& park() {
+    static Park p;
+    return p;
+}
+
+// Steps through every row, reading every column, as a dataset does.
+int stepAll(sql::lite::Stmt& st) {
+    int rows = 0;
+    const int n = st.columnCount();
+    while (st.step()) {
+        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(st.value(i));
+        ++rows;
+    }
+    st.reset();
+    return rows;
+}
+
+// Runs `view` and `base` alternately with the same key and reports both times and their ratio.
+void compare(benchmark::State& state, const char* view, const char* base, const QStringList& keys) {
+    sqlite3* db = park().handle.get();
+    sql::lite::Stmt v(db, view), b(db, base);
+    Clock::duration tv{}, tb{};
+    qint64 n = 0;
+    for (auto _ : state) {
+        const QString key = keys.isEmpty() ? QString() : keys[int(n % keys.size())];
+        auto t0 = Clock::now();
+        if (!key.isNull()) v.bind(1, key);
+        const int rv = stepAll(v);
+        auto t1 = Clock::now();
+        if (!key.isNull()) b.bind(1, key);
+        const int rb = stepAll(b);
+        auto t2 = Clock::now();
+        tv += t1 - t0;
+        tb += t2 - t1;
+        if (rv != rb) state.SkipWithError("view and base query returned different row counts");
+        ++n;
+    }
+    using us = std::chrono::duration<double, std::micro>;
+    state.counters["view_us"] = us(tv).count() / double(n);
+    state.counters["base_us"] = us(tb).count() / double(n);
+    state.counters["ratio"] = us(tv).count() / us(tb).count();
+}
+
+void BM_TicketListTop100(benchmark::State& state) {
+    compare(state, "SELECT * FROM VW_TOURTICKETLIST ORDER BY RESID DESC, SERINO LIMIT 100",
+            "SELECT G.*, R.PNR, R.OPERATIONID, R.CREATORID FROM PACKAGETOUR_RESERVATION_GUEST G "
+            "JOIN PACKAGETOUR_RESERVATION R ON R.ID = G.RESID "
+            "JOIN PACKAGETOUR T ON T.ID = R.PACKAGETOURID "
+            "WHERE R.PORTALID = 282 AND IFNULL(T.ISCARDREQUIRED, 0) = 0 "
+            "AND IFNULL(R.ISDELETED, 0) = 0 AND IFNULL(R.RESSTATEID, 0) = 0 "
+            "AND R.CLONEDFROMID IS NULL ORDER BY G.RESID DESC, G.SORTORDER LIMIT 100",
+            {});
+}
+
+void BM_TicketListByPnr(benchmark::State& state) {
+    compare(state, "SELECT * FROM VW_TOURTICKETLIST WHERE PNR = ?1 ORDER BY RESID DESC, SERINO",
+            "SELECT G.*, R.PNR FROM PACKAGETOUR_RESERVATION R "
+            "JOIN PACKAGETOUR_RESERVATION_GUEST G ON G.RESID = R.ID "
+            "JOIN PACKAGETOUR T ON T.ID = R.PACKAGETOURID "
+            "WHERE R.PNR = ?1 AND IFNULL(T.ISCARDREQUIRED, 0) = 0 AND IFNULL(R.ISDELETED, 0) = 0 "
+            "AND IFNULL(R.RESSTATEID, 0) = 0 AND R.CLONEDFROMID IS NULL",
+            park().pnrs);
+}
+
+void BM_CardListByCardNo(benchmark::State& state) {
+    compare(state, "SELECT * FROM VW_TOURCARDLIST WHERE CARDNO = ?1 ORDER BY RESID DESC",
+            "SELECT G.*, R.PNR FROM PACKAGETOUR_RESERVATION_GUEST G "
+            "JOIN PACKAGETOUR_RESERVATION R ON R.ID = G.RESID WHERE G.CARDNO = ?1",
+            park().cardNos);
+}
+
+void BM_CardListByIdNo(benchmark::State& state) {
+    compare(state, "SELECT * FROM VW_TOURCARDLIST WHERE IDNO = ?1 ORDER BY RESID DESC",
+            "SELECT G.*, R.PNR FROM PACKAGETOUR_RESERVATION_GUEST G "
+            "JOIN PACKAGETOUR_RESERVATION R ON R.ID = G.RESID WHERE G.IDNO = ?1",
+            park().idNos);
+}
+
+BENCHMARK(BM_TicketListTop100);
+BENCHMARK(BM_TicketListByPnr);
+BENCHMARK(BM_CardListByCardNo);
+BENCHMARK(BM_CardListByIdNo);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    parkdb::installEmbeddedPlatform();
+    benchmark::Initialize(&argc, argv);
+    park();  // generate (or reuse) the park before any timing starts
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
