@@ -172,6 +172,10 @@ void DataSet::setState(DataSetState s) {
     dataEvent(DataEvent::StateChange);
 }
 
+bool DataSet::plainView() const {
+    return !m_filtered && !(m_masterSource && !m_detailFields.isEmpty()) && !ordersRows();
+}
+
 void DataSet::checkActive() const {
     if (!active())
         throw AppError(QStringLiteral("'%1' veri kümesi kapalıyken bu işlem yapılamaz.").arg(m_name));
@@ -217,6 +221,7 @@ void DataSet::open() {
     if (active()) return;
     DoBeforeOpen();
     clearRows();
+    m_nextId = 1;  // rows are numbered afresh in read order (see Bookmark)
     beginFieldRebuild();
     try {
         internalOpen();
@@ -374,6 +379,7 @@ void DataSet::post() {
     internalPost(work, inserting);
 
     const bool pending = holdsPendingChanges();
+    const bool plain = plainView();
     RecordBuffer* target = nullptr;
     const int oldPos = m_cur;
     if (inserting) {
@@ -383,10 +389,16 @@ void DataSet::post() {
         if (!pending) row->original.clear();
         target = row.get();
         const int at = m_insertBefore;
-        if (at >= 0 && at <= int(m_rows.size()))
+        if (at >= 0 && at < int(m_rows.size())) {
+            if (plain) {
+                const int v = viewIndexOf(m_rows[size_t(at)].get());
+                m_view.insert(v < 0 ? m_view.end() : m_view.begin() + v, target);
+            }
             m_rows.insert(m_rows.begin() + at, std::move(row));
-        else
+        } else {
+            if (plain) m_view.push_back(target);
             m_rows.push_back(std::move(row));
+        }
     } else {
         target = m_editSource;
         target->values = std::move(work.values);
@@ -402,7 +414,7 @@ void DataSet::post() {
     m_edit.reset();
     m_editSource = nullptr;
     m_modified = false;
-    rebuildView();
+    if (!plain) rebuildView();  // a plain view was kept in step above
     placeCursorOn(target, oldPos);
     setState(DataSetState::Browse);
     if (!inserting && m_cur == oldPos && currentRow() == target) {
@@ -450,13 +462,14 @@ void DataSet::deleteRecord() {
     m_edit.reset();
     m_editSource = nullptr;
     m_modified = false;
+    const int pos = m_cur;
+    if (plainView()) m_view.erase(m_view.begin() + pos);
     if (holdsPendingChanges() && row->status != RowStatus::Inserted) {
         row->status = RowStatus::Deleted;  // kept for the batch write or its cancel
     } else {
         m_rows.erase(m_rows.begin() + storageIndexOf(row));
     }
-    const int pos = m_cur;
-    rebuildView();
+    if (!plainView()) rebuildView();
     m_cur = m_view.empty() ? -1 : std::min(pos, int(m_view.size()) - 1);
     m_bof = m_cur <= 0;
     m_eof = m_view.empty();

@@ -57,8 +57,10 @@ enum class DataEvent {
     StateChange     // state or active flag changed
 };
 
-// A stable identity of a row: stays valid while other rows are inserted, deleted or re-sorted
-// around it; invalid once its row is deleted or the dataset closes.
+// A stable identity of a row: stays valid while other rows are inserted, deleted, filtered or
+// re-sorted around it; invalid once its row is deleted. Opening numbers the rows afresh in read
+// order, so a bookmark taken before a close and open finds the row at the same place (what a
+// refresh that keeps the position relies on).
 struct Bookmark {
     quint64 id = 0;
     bool isValid() const { return id != 0; }
@@ -110,6 +112,8 @@ public:
     bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
     // True after a field was written in the current edit or insert.
     bool modified() const { return m_modified; }
+    // For code that filled the edit buffer itself (a group re-reading written rows).
+    void setModified(bool on) { m_modified = on && isEditing(); }
     bool isEmpty() const;
     // Whether insert, edit and delete are allowed at all (read-only stores say no).
     virtual bool canModify() const { return true; }
@@ -252,6 +256,8 @@ protected:
     virtual bool holdsPendingChanges() const { return false; }
     // Orders the visible rows (MemTable's index). The default keeps the store order.
     virtual void orderRows(std::vector<RecordBuffer*>& rows) const {}
+    // True when orderRows sorts (posts then re-place the row).
+    virtual bool ordersRows() const { return false; }
     // The master moved or changed. The default re-applies the detail condition.
     virtual void masterChanged();
     // Finds the first visible row matching; stores with an index may search faster.
@@ -305,6 +311,9 @@ private:
     void setFieldValue(Field& f, const QVariant& v);
     void beginInsertAppend(bool append);
     void setState(DataSetState s);
+    // No filter, detail condition or order: the view is the store order, kept in step by posts
+    // and deletes without a rebuild.
+    bool plainView() const;
     int viewIndexOf(const RecordBuffer* row) const;
     int storageIndexOf(const RecordBuffer* row) const;
     void copyMasterValues();

@@ -40,6 +40,12 @@ Field* DataSetModel::fieldAt(int column) const {
     return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)] : nullptr;
 }
 
+QModelIndex DataSetModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || row >= m_fetched || column < 0 || column >= int(m_columns.size()))
+        return {};
+    return createIndex(row, column);
+}
+
 int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_fetched; }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {
@@ -66,6 +72,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (r < 0 || r >= m_fetched || c < 0 || c >= int(m_columns.size())) return {};
     const Field* f = m_columns[size_t(c)];
     const DataSet* ds = f->dataSet();
+    if (role == Qt::EditRole) return ds->valueAt(r, f);  // the grid's hottest call
     switch (role) {
         case Qt::DisplayRole: return ds->displayTextAt(r, f);
         case Qt::EditRole: return ds->valueAt(r, f);

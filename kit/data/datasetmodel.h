@@ -28,6 +28,8 @@ public:
     // Text of the last refused edit (empty when none).
     const QString& lastError() const { return m_lastError; }
 
+    // Bounds checked against the rows handed out, without the generic virtual round trips.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

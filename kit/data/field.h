@@ -83,6 +83,9 @@ public:
     const QString& baseTable() const { return m_def.baseTable; }
     const QString& baseName() const { return m_def.baseName; }
     bool inKey() const { return m_def.inKey; }
+    // The base column's default as the database declares it ("((0))", "(getdate())"); the
+    // default expression stays for the application to set.
+    const QString& serverDefault() const { return m_def.serverDefault; }
     const FieldDef& def() const { return m_def; }
 
     DataSet* dataSet() const { return m_owner; }

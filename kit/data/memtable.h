@@ -50,6 +50,7 @@ public:
 protected:
     void internalOpen() override;
     void orderRows(std::vector<RecordBuffer*>& rows) const override;
+    bool ordersRows() const override { return !m_active.fields.isEmpty(); }
     int seekRow(const QList<int>& fields, const QVariantList& values,
                 LocateOptions options) const override;
 

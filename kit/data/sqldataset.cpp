@@ -414,6 +414,11 @@ void SqlDataSet::updateBatch() {
         throw;
     }
     for (auto& [row, values] : written) row->values = std::move(values);
+    acceptBatch();
+}
+
+void SqlDataSet::acceptBatch() {
+    if (!active()) return;
     auto& rows = storage();
     const RecordBuffer* cur = currentRow();
     rows.erase(std::remove_if(rows.begin(), rows.end(),

@@ -77,6 +77,10 @@ public:
     // Undoes every pending change: inserted rows go, edited rows get their read values back,
     // deleted rows return.
     void cancelBatch();
+    // Marks every pending change as written, without writing: for a caller that wrote them with
+    // statements of its own (a transaction group). The rows' current values become their
+    // original values.
+    void acceptBatch();
 
     // Re-reads the current row from the database by its key (all columns of its table).
     void refreshRecord();

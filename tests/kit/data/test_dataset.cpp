@@ -159,6 +159,25 @@ TEST_F(People, EditingCases) {
     }
 }
 
+TEST_F(People, FilteredAndSortedTablesPlaceNewRowsAlike) {
+    // Posts keep a plain view in step without rebuilding it; a filtered one is rebuilt. Both
+    // must agree.
+    t.SetFilter(QStringLiteral("ID > 0"));
+    t.SetFiltered(true);
+    t.next();
+    t.insert();
+    t.fieldByName(u"ID")->setAsInteger(9);
+    t.post();
+    EXPECT_EQ(ids(t), (QList<int>{1, 9, 2, 3}));
+    EXPECT_EQ(t.recNo(), 2);
+    t.SetFiltered(false);
+    EXPECT_EQ(ids(t), (QList<int>{1, 9, 2, 3}));
+    EXPECT_EQ(id(), 9);
+    t.deleteRecord();
+    EXPECT_EQ(ids(t), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(id(), 2);
+}
+
 TEST_F(People, ModifiedFlagAndOldValues) {
     t.edit();
     EXPECT_FALSE(t.modified());
@@ -296,6 +315,20 @@ TEST_F(People, BookmarksSurviveInsertsDeletesAndSorting) {
     t.insert();
     EXPECT_FALSE(t.bookmark().isValid());  // a row not posted yet has no identity
     t.cancel();
+}
+
+TEST(MemTableBasics, BookmarksAfterReopeningFindTheSamePlace) {
+    MemTable t;
+    declarePeople(t);
+    t.open();
+    fill(t, {{1, QStringLiteral("a"), 1}, {2, QStringLiteral("b"), 2}});
+    t.last();
+    const Bookmark b = t.bookmark();
+    t.close();
+    t.open();
+    fill(t, {{1, QStringLiteral("a"), 1}, {2, QStringLiteral("b"), 2}});
+    t.gotoBookmark(b);
+    EXPECT_EQ(t.recNo(), 2);
 }
 
 TEST_F(People, FilterCases) {

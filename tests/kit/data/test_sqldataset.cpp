@@ -224,6 +224,22 @@ TEST_F(SqlFixture, CancelBatchUndoesEveryPendingChange) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KISI").toInt(), 2);
 }
 
+TEST_F(SqlFixture, AcceptBatchConfirmsWithoutWriting) {
+    SqlDataSet q;
+    q.setLockType(LockType::BatchOptimistic);
+    openKisi(q);
+    q.edit();
+    q.fieldByName(u"YAS")->setAsInteger(31);
+    q.post();
+    q.next();
+    q.deleteRecord();
+    q.acceptBatch();
+    EXPECT_FALSE(q.updatesPending());
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName(u"YAS")->oldValue().toInt(), 31);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KISI").toInt(), 2);  // writing was the caller's part
+}
+
 TEST_F(SqlFixture, FailedBatchWritesNothingAndCanBeRepeated) {
     SqlDataSet q;
     q.setLockType(LockType::BatchOptimistic);
