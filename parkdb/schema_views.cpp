@@ -6,7 +6,8 @@
 // - computed date-time columns carry COLLATE DATETIME, so a date literal matches midnight;
 // - "the guest's newest pass" is a correlated subquery over the (RESGUESTID, LOGTIME) index with
 //   LIMIT 1, evaluated only for the rows a query returns (a GROUP BY or window function would
-//   read the whole pass log for every query).
+//   read the whole pass log for every query). The ticket list joins that pass row by its key,
+//   so its columns keep their declared types and collations.
 #include "parkdb/schema_ddl.h"
 
 namespace tavro::parkdb::ddl {
@@ -18,10 +19,9 @@ namespace {
 
 #define PASSLOG "PACKAGETOUR_RESERVATION_GUEST_PASSLOG"
 #define NEWEST_PASS(col) \
-    "(SELECT P." col " FROM " PASSLOG " P WHERE P.RESGUESTID = G.ID ORDER BY P.LOGTIME DESC, P.ID DESC LIMIT 1)"
+    "(SELECT N." col " FROM " PASSLOG " N WHERE N.RESGUESTID = G.ID ORDER BY N.LOGTIME DESC, N.ID DESC LIMIT 1)"
 #define FIRST_PASS(col) \
     "(SELECT P." col " FROM " PASSLOG " P WHERE P.RESGUESTID = G.ID ORDER BY P.LOGTIME, P.ID LIMIT 1)"
-#define HAS_PASS "EXISTS (SELECT 1 FROM " PASSLOG " P WHERE P.RESGUESTID = G.ID)"
 
 // A live reservation: not deleted, no other state, no clone.
 #define LIVE_RES \
@@ -37,15 +37,13 @@ const char* const kViews[] = {
     "CREATE VIEW VW_TOURTICKETLIST AS SELECT"
     " G.ID AS ID, R.PORTALID AS PORTALID, G.RESID AS RESID, G.CARDNO AS CARDNO, R.PNR AS PNR,"
     " T.NAME AS TOURNAME, G.ISDISABLED AS ISDISABLED,"
-    " CAST(" HAS_PASS " AS INTEGER) AS KULLANILDI,"
+    " CAST(P.ID IS NOT NULL AS INTEGER) AS KULLANILDI,"
     " COALESCE(G.VALIDEND, R.TOURSTART) COLLATE DATETIME AS VALIDEND,"
     " G.NAME AS NAME, G.SURNAME AS SURNAME, G.EMAIL AS EMAIL, G.PHONE AS PHONE, G.TYPE AS TYPE,"
-    " G.UID AS UID,"
-    " CAST(" NEWEST_PASS("TURNSTILENO") " AS INTEGER) AS TURNIKE,"
-    " " NEWEST_PASS("LOGTIME") " COLLATE DATETIME AS GECISZAMANI,"
+    " G.UID AS UID, P.TURNSTILENO AS TURNIKE, P.LOGTIME AS GECISZAMANI,"
     " U.FULLNAME AS FULLNAME,"
-    " CASE WHEN IFNULL(G.ISDISABLED, 0) = 0 AND NOT " HAS_PASS " THEN 'Aktif'"
-    "  WHEN IFNULL(G.ISDISABLED, 0) <> 0 THEN 'Pasif' ELSE 'Kullanıldı' END AS BILETDURUMU,"
+    " CASE WHEN IFNULL(G.ISDISABLED, 0) <> 0 THEN 'Pasif' WHEN P.ID IS NOT NULL THEN 'Kullanıldı'"
+    "  ELSE 'Aktif' END AS BILETDURUMU,"
     " R.ADULT AS TOPLAMYETISKIN, R.CHILD AS TOPLAMCOCUK, R.SALECHANNEL AS SALECHANNEL,"
     " G.SORTORDER AS SERINO, R.OPERATIONID AS OPERATIONID, R.CREATORID AS CREATORID,"
     " G.BIRTHDATE AS BIRTHDATE, R.CREATION_DATE AS CREATION_DATE,"
@@ -55,6 +53,8 @@ const char* const kViews[] = {
     " R.PORTALSELLERID AS PORTALSELLERID, R.PROMOCODE AS PROMOCODE,"
     " R.PACKAGETOURID AS PACKAGETOURID, R.CREATIONDATE AS CREATIONDATE"
     GUEST_JOINS
+    // The newest pass, found by one index probe; its columns then come straight from the row.
+    " LEFT JOIN " PASSLOG " P ON P.ID = " NEWEST_PASS("ID")
     " LEFT JOIN STDUSER U ON U.ID = R.CREATORID"
     " LEFT JOIN PACKAGETOUR_TICKETTYPE TT ON TT.ID = COALESCE(R.TICKETTYPEID, T.TICKETTYPEID)"
     " WHERE R.PORTALID = " PARK_PORTAL " AND IFNULL(T.ISCARDREQUIRED, 0) = 0 AND " LIVE_RES,
@@ -237,7 +237,6 @@ const char* const kErpIndexes[] = {
 #undef PASSLOG
 #undef NEWEST_PASS
 #undef FIRST_PASS
-#undef HAS_PASS
 #undef LIVE_RES
 #undef GUEST_JOINS
 

@@ -83,9 +83,9 @@ TEST_F(Views, TicketListComputesUseStateValidityAndLastPassage) {
     };
     const Case cases[] = {
         {50011, 0, "Aktif", QVariant(), QVariant(), "2030-01-05"},
-        {50012, 1, "Kullanıldı", 7, QStringLiteral("2030-01-05 12:00:00.000"),
+        {50012, 1, "Kullanıldı", 7, QDateTime(QDate(2030, 1, 5), QTime(12, 0)),
          "2030-01-09 00:00:00.000"},
-        {50013, 1, "Pasif", 1, QStringLiteral("2030-01-05 09:00:00.000"), "2030-01-05"},
+        {50013, 1, "Pasif", 1, QDateTime(QDate(2030, 1, 5), QTime(9, 0)), "2030-01-05"},
         {50014, 0, "Pasif", QVariant(), QVariant(), "2030-01-05"},
     };
     for (const Case& c : cases) {
@@ -95,8 +95,8 @@ TEST_F(Views, TicketListComputesUseStateValidityAndLastPassage) {
         EXPECT_EQ(rs.value(0, QStringLiteral("BILETDURUMU")).toString(), QString::fromUtf8(c.state))
             << c.guest;
         EXPECT_EQ(rs.value(0, QStringLiteral("TURNIKE")).toString(), c.turnstile.toString()) << c.guest;
-        EXPECT_EQ(rs.value(0, QStringLiteral("GECISZAMANI")).toString(), c.passedAt.toString())
-            << c.guest;
+        // The pass columns come straight from the pass row, so they keep their declared types.
+        EXPECT_EQ(rs.value(0, QStringLiteral("GECISZAMANI")), c.passedAt) << c.guest;
         EXPECT_EQ(rs.value(0, QStringLiteral("VALIDEND")).toString(), QString::fromLatin1(c.validEnd))
             << c.guest;
     }
