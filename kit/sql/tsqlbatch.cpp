@@ -14,11 +14,8 @@ using K = TokenKind;
 enum class Kind { Select, Insert, Update, Delete, With, Declare, Set, Exec, Tran, Ddl,
                   Truncate, Print, Control, Merge, Other };
 
-bool wordIn(const Token& t, std::initializer_list<const char*> kws) {
-    for (const char* kw : kws)
-        if (t.is(kw))
-            return true;
-    return false;
+bool wordIn(const Token& t, std::initializer_list<Kw> kws) {
+    return t.isAny(kws);
 }
 
 Kind classify(const View& v, int k) {
@@ -159,6 +156,7 @@ private:
     bool addSet(int tb, int te);
     bool addDeclare(int tb, int te);
     bool addSelect(int tb, int te);
+    bool addAssignment(View& v, int tb, int te);
     bool addTran(int tb, int te);
     bool addDdl(int tb, int te);
     Tokens& m_t;
@@ -215,41 +213,51 @@ bool Builder::add(int tb, int te, Kind kind, bool first) {
     return true;
 }
 
-// SELECT @a = x, @b = y FROM ...: an Assign step; any other SELECT: an Sql step.
+// SELECT @a = x ... is an Assign step; any other SELECT an Sql step.
 bool Builder::addSelect(int tb, int te) {
-    View v(m_t, tb, te);
-    if (v.size() > 2 && v[0].is("SELECT") && v[1].kind == K::Variable &&
-        v[2].kind == K::Operator && v[2].text.endsWith(u'=')) {
-        Step s;
-        s.kind = Step::Kind::Assign;
-        int listEnd = v.size();
-        for (int k = 1; k < v.size(); ++k) {
-            if (v[k].kind == K::LParen && v.match(k) > k)
-                k = v.match(k);
-            else if (wordIn(v[k], {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION"})) {
-                listEnd = k;
-                break;
-            }
-        }
-        std::vector<int> commas = v.topCommas(1, listEnd);
-        commas.push_back(listEnd);
-        int a = 1;
-        for (int c : commas) {
-            if (c - a < 3 || v[a].kind != K::Variable || v[a + 1].kind != K::Operator ||
-                !v[a + 1].text.endsWith(u'='))
-                return false;
-            s.variables << v[a].text.toString();
-            if (v[a + 1].text == u"=")
-                v.remove(a, a + 2);
-            else  // @a += x: SELECT @a + x
-                v[a + 1].replace(v[a + 1].text.chopped(1).toString());
-            a = c + 1;
-        }
-        s.sql = renderTokens(m_t, tb, te);
-        plan.steps.push_back(std::move(s));
-        return true;
+    // The second significant token tells an assignment; read the view only then.
+    int second = tb + 1;
+    while (second < te && (m_t[size_t(second)].isTrivia() || m_t[size_t(second)].removed))
+        ++second;
+    if (second < te && m_t[size_t(second)].kind == K::Variable) {
+        View v(m_t, tb, te);
+        if (v.size() > 2 && v[0].is("SELECT") && v[2].kind == K::Operator &&
+            v[2].text.endsWith(u'='))
+            return addAssignment(v, tb, te);
     }
     plan.steps.push_back(sqlStep(renderTokens(m_t, tb, te)));
+    return true;
+}
+
+// SELECT @a = x, @b = y FROM ...: the expressions are selected, the variables take them.
+bool Builder::addAssignment(View& v, int tb, int te) {
+    Step s;
+    s.kind = Step::Kind::Assign;
+    int listEnd = v.size();
+    for (int k = 1; k < v.size(); ++k) {
+        if (v[k].kind == K::LParen && v.match(k) > k) {
+            k = v.match(k);
+        } else if (wordIn(v[k], {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION"})) {
+            listEnd = k;
+            break;
+        }
+    }
+    std::vector<int> commas = v.topCommas(1, listEnd);
+    commas.push_back(listEnd);
+    int a = 1;
+    for (int c : commas) {
+        if (c - a < 3 || v[a].kind != K::Variable || v[a + 1].kind != K::Operator ||
+            !v[a + 1].text.endsWith(u'='))
+            return false;
+        s.variables << v[a].text.toString();
+        if (v[a + 1].text == u"=")
+            v.remove(a, a + 2);
+        else  // @a += x: SELECT @a + x
+            v[a + 1].replace(v[a + 1].text.chopped(1).toString());
+        a = c + 1;
+    }
+    s.sql = renderTokens(m_t, tb, te);
+    plan.steps.push_back(std::move(s));
     return true;
 }
 

@@ -20,13 +20,6 @@ struct TypeSpec {
     int scale = 0;    // DECIMAL/NUMERIC: digits after the point
 };
 
-bool oneOf(QStringView s, std::initializer_list<const char*> kws) {
-    for (const char* kw : kws)
-        if (equalsKeyword(s, kw))
-            return true;
-    return false;
-}
-
 // Reads a type from positions [kb, ke).
 TypeSpec parseType(const View& v, int kb, int ke) {
     TypeSpec spec;
@@ -185,58 +178,63 @@ void rewriteCalls(View& v) {
             continue;  // a qualified name: not one of ours
         const int open = k + 1, close = v.match(open);
         const QStringView n = fn.text;
-        const std::vector<int> commas = v.topCommas(open + 1, close);
-        if (equalsKeyword(n, "ISNULL")) {
+        // Only a few rewrites look at the arguments.
+        const bool needsArgs = fn.isAny({"LEFT", "RIGHT", "DATEADD", "DATEDIFF", "DATEDIFF_BIG",
+                                         "DATEPART", "YEAR", "MONTH", "DAY", "OBJECT_ID",
+                                         "CONCAT"});
+        const std::vector<int> commas =
+            needsArgs ? v.topCommas(open + 1, close) : std::vector<int>();
+        if (fn.is("ISNULL")) {
             fn.replace(QStringLiteral("IFNULL"));
-        } else if (oneOf(n, {"GETDATE", "SYSDATETIME", "SYSDATETIMEOFFSET"})) {
+        } else if (fn.isAny({"GETDATE", "SYSDATETIME", "SYSDATETIMEOFFSET"})) {
             fn.replace(QStringLiteral("tsql_getdate"));
-        } else if (oneOf(n, {"GETUTCDATE", "SYSUTCDATETIME"})) {
+        } else if (fn.isAny({"GETUTCDATE", "SYSUTCDATETIME"})) {
             fn.replace(QStringLiteral("tsql_getutcdate"));
-        } else if (equalsKeyword(n, "NEWID")) {
+        } else if (fn.is("NEWID")) {
             fn.replace(QStringLiteral("tsql_newid"));
-        } else if (equalsKeyword(n, "SCOPE_IDENTITY")) {
+        } else if (fn.is("SCOPE_IDENTITY")) {
             fn.replace(QStringLiteral("last_insert_rowid"));
-        } else if (equalsKeyword(n, "LEN")) {
+        } else if (fn.is("LEN")) {
             // LEN ignores trailing blanks.
             fn.replace(QStringLiteral("length"));
             v[open].suffix += QStringLiteral("rtrim(");
             v[close].prefix += u')';
-        } else if (equalsKeyword(n, "DATALENGTH")) {
+        } else if (fn.is("DATALENGTH")) {
             fn.replace(QStringLiteral("length"));
             v[open].suffix += QStringLiteral("CAST(");
             v[close].prefix += QStringLiteral(" AS BLOB)");
-        } else if (equalsKeyword(n, "SUBSTRING")) {
+        } else if (fn.is("SUBSTRING")) {
             fn.replace(QStringLiteral("substr"));
-        } else if (equalsKeyword(n, "CHARINDEX")) {
+        } else if (fn.is("CHARINDEX")) {
             fn.replace(QStringLiteral("tsql_charindex"));
-        } else if (equalsKeyword(n, "LEFT") && commas.size() == 1) {
+        } else if (fn.is("LEFT") && commas.size() == 1) {
             fn.replace(QStringLiteral("substr"));
             v[commas[0]].suffix += QStringLiteral(" 1,");
-        } else if (equalsKeyword(n, "RIGHT") && commas.size() == 1) {
+        } else if (fn.is("RIGHT") && commas.size() == 1) {
             // substr(x, -(n), n): the length 0 gives '' as in T-SQL.
             const QString len = v.render(commas[0] + 1, close).trimmed();
             fn.replace(QStringLiteral("substr"));
             v[commas[0]].suffix += QStringLiteral(" -(") + len + QStringLiteral("),");
-        } else if (oneOf(n, {"DATEADD", "DATEDIFF", "DATEDIFF_BIG", "DATEPART"}) &&
+        } else if (fn.isAny({"DATEADD", "DATEDIFF", "DATEDIFF_BIG", "DATEPART"}) &&
                    !commas.empty()) {
-            fn.replace(equalsKeyword(n, "DATEADD")    ? QStringLiteral("tsql_dateadd")
-                       : equalsKeyword(n, "DATEPART") ? QStringLiteral("tsql_datepart")
+            fn.replace(fn.is("DATEADD")    ? QStringLiteral("tsql_dateadd")
+                       : fn.is("DATEPART") ? QStringLiteral("tsql_datepart")
                                                       : QStringLiteral("tsql_datediff"));
             if (commas[0] == open + 2)
                 quoteDatePart(v, open + 1);
-        } else if (oneOf(n, {"YEAR", "MONTH", "DAY"}) && commas.empty()) {
+        } else if (fn.isAny({"YEAR", "MONTH", "DAY"}) && commas.empty()) {
             v[open].suffix += u'\'' + n.toString().toLower() + QStringLiteral("', ");
             fn.replace(QStringLiteral("tsql_datepart"));
-        } else if (equalsKeyword(n, "OBJECT_ID")) {
+        } else if (fn.is("OBJECT_ID")) {
             // Objects are named by their names here.
             fn.removed = true;
             v[open].removed = true;
             v[close].removed = true;
             if (!commas.empty())
                 v.remove(commas[0], close);
-        } else if (equalsKeyword(n, "COLUMNPROPERTY")) {
+        } else if (fn.is("COLUMNPROPERTY")) {
             fn.replace(QStringLiteral("tsql_columnproperty"));
-        } else if (equalsKeyword(n, "CONCAT") && !commas.empty()) {
+        } else if (fn.is("CONCAT") && !commas.empty()) {
             // CONCAT treats NULL as ''; SQLite of this age has no CONCAT.
             fn.removed = true;
             int from = open + 1;
@@ -250,9 +248,9 @@ void rewriteCalls(View& v) {
                     v[to].replace(QStringLiteral(" ||"));
                 from = to + 1;
             }
-        } else if (equalsKeyword(n, "CAST")) {
+        } else if (fn.is("CAST")) {
             rewriteCast(v, k);
-        } else if (equalsKeyword(n, "CONVERT")) {
+        } else if (fn.is("CONVERT")) {
             rewriteConvert(v, k);
         }
     }
@@ -263,11 +261,14 @@ void rewriteCalls(View& v) {
 namespace {
 
 bool isArith(const Token& t) {
-    if (t.kind != K::Operator)
+    if (t.kind != K::Operator || t.text.size() != 1)
         return false;
-    const QStringView s = t.text;
-    return s == u"+" || s == u"-" || s == u"*" || s == u"/" || s == u"%" || s == u"&" ||
-           s == u"|" || s == u"^";
+    switch (t.text[0].unicode()) {
+    case u'+': case u'-': case u'*': case u'/': case u'%': case u'&': case u'|': case u'^':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Position after the operand starting at k, or -1 when none starts there.
@@ -330,18 +331,17 @@ bool operandIsText(const View& v, int kb, int ke) {
     if (t.kind != K::Word || k + 1 >= ke || v[k + 1].kind != K::LParen)
         return false;
     const int open = k + 1, close = v.match(open);
-    const QStringView n = t.text;
-    if (equalsKeyword(n, "CAST")) {
+    if (t.is("CAST")) {
         const int as = v.findTop(open + 1, close, "AS");
         return as > 0 && as + 1 < close && isTextType(v[as + 1].text);
     }
-    if (equalsKeyword(n, "CONVERT"))
+    if (t.is("CONVERT"))
         return isTextType(v[open + 1].text);
-    if (oneOf(n, {"UPPER", "LOWER", "LTRIM", "RTRIM", "TRIM", "SUBSTRING", "LEFT", "RIGHT",
+    if (t.isAny({"UPPER", "LOWER", "LTRIM", "RTRIM", "TRIM", "SUBSTRING", "LEFT", "RIGHT",
                   "REPLACE", "REPLICATE", "SPACE", "CONCAT", "STR", "CHAR", "NCHAR", "FORMAT",
                   "QUOTENAME", "STUFF", "REVERSE"}))
         return true;
-    if (oneOf(n, {"ISNULL", "COALESCE", "IFNULL"})) {
+    if (t.isAny({"ISNULL", "COALESCE", "IFNULL"})) {
         int from = open + 1;
         std::vector<int> commas = v.topCommas(open + 1, close);
         commas.push_back(close);
@@ -401,6 +401,11 @@ bool chainIsText(const View& v, int from, int to) {
 // Turns '+' into '||' in each chain of additions that holds a text operand. SQLite's '||' binds
 // tighter than '*', so a term that is a product is put in parentheses.
 void rewriteConcat(View& v) {
+    bool plus = false;
+    for (int k = 0; k < v.size() && !plus; ++k)
+        plus = v[k].isOp("+");
+    if (!plus)
+        return;
     for (int k = 0; k < v.size(); ++k) {
         if (k > 0 && (isArith(v[k - 1]) || v[k - 1].isOp("~")))
             continue;  // not the start of a chain

@@ -12,20 +12,17 @@ namespace {
 using K = TokenKind;
 
 bool isLockHint(const Token& t) {
-    static const char* const hints[] = {
-        "NOLOCK",        "READUNCOMMITTED", "UPDLOCK",    "ROWLOCK",   "HOLDLOCK",
-        "READPAST",      "TABLOCK",         "TABLOCKX",   "XLOCK",     "PAGLOCK",
-        "NOWAIT",        "SERIALIZABLE",    "REPEATABLEREAD", "READCOMMITTED",
-        "READCOMMITTEDLOCK", "SNAPSHOT",    "NOEXPAND",   "FORCESEEK", "FORCESCAN"};
-    for (const char* h : hints)
-        if (t.is(h))
-            return true;
-    return false;
+    return t.isAny({"NOLOCK", "READUNCOMMITTED", "UPDLOCK", "ROWLOCK", "HOLDLOCK", "READPAST",
+                    "TABLOCK", "TABLOCKX", "XLOCK", "PAGLOCK", "NOWAIT", "SERIALIZABLE",
+                    "REPEATABLEREAD", "READCOMMITTED", "READCOMMITTEDLOCK", "SNAPSHOT",
+                    "NOEXPAND", "FORCESEEK", "FORCESCAN"});
 }
 
 // Position after a schema-qualified name starting at k, stripping "dbo." / "db.dbo." / "db.."
 // (and the same in brackets): there is one database and one schema here.
 int stripQualifiers(View& v, int k) {
+    if (!v.kindAt(k + 1, K::Dot))
+        return k + 1;
     std::vector<int> parts{k};  // position of each part, -1 for an empty one ("db..X")
     std::vector<int> dots;      // position of the dot after each part
     int j = k + 1;
@@ -43,8 +40,7 @@ int stripQualifiers(View& v, int k) {
     }
     int schema = -1;
     for (size_t i = 0; i + 1 < parts.size() && i < dots.size(); ++i) {
-        if (parts[i] < 0 || v[parts[i]].name().compare(QLatin1String("dbo"),
-                                                       Qt::CaseInsensitive) == 0)
+        if (parts[i] < 0 || v[parts[i]].nameIs("dbo"))
             schema = int(i);
     }
     if (schema >= 0)
@@ -53,8 +49,9 @@ int stripQualifiers(View& v, int k) {
 }
 
 // Names, literals, hints and globals. Works before the statement's structure is read.
-void rewriteLexical(Tokens& t, int begin, int end) {
-    View v(t, begin, end);
+// Returns whether tokens were removed (the statement's view must then be read again).
+bool rewriteLexical(View& v) {
+    bool removed = false;
     for (int k = 0; k < v.size(); ++k) {
         Token& tok = v[k];
         switch (tok.kind) {
@@ -76,21 +73,24 @@ void rewriteLexical(Tokens& t, int begin, int end) {
                        (isLockHint(v[k + 2]) || v[k + 2].is("INDEX")) && v.match(k + 1) > 0) {
                 const int close = v.match(k + 1);
                 v.remove(k, close + 1);
+                removed = true;
                 k = close;
             } else if (tok.is("OPTION") && v.kindAt(k + 1, K::LParen) && v.match(k + 1) > 0) {
                 const int close = v.match(k + 1);
                 v.remove(k, close + 1);
+                removed = true;
                 k = close;
             } else if (k == 0 || v[k - 1].kind != K::Dot) {
-                if (tok.name().compare(QLatin1String("INFORMATION_SCHEMA"),
-                                       Qt::CaseInsensitive) == 0 &&
+                if (tok.nameIs("INFORMATION_SCHEMA") &&
                     v.kindAt(k + 1, K::Dot) && k + 2 < v.size() && v[k + 2].isWordLike()) {
                     // The catalogue views are plain views named INFORMATION_SCHEMA_<NAME>.
                     tok.replace(QStringLiteral("INFORMATION_SCHEMA_") + v[k + 2].name().toUpper());
                     v.remove(k + 1, k + 3);
+                    removed = true;
                     k += 2;
-                } else {
+                } else if (v.kindAt(k + 1, K::Dot)) {
                     k = stripQualifiers(v, k) - 1;
+                    removed = true;
                 }
             }
             break;
@@ -100,6 +100,7 @@ void rewriteLexical(Tokens& t, int begin, int end) {
                 isLockHint(v[k + 1]) && v.match(k) > 0) {
                 const int close = v.match(k);
                 v.remove(k, close + 1);
+                removed = true;
                 k = close;
             }
             break;
@@ -107,6 +108,7 @@ void rewriteLexical(Tokens& t, int begin, int end) {
             break;
         }
     }
+    return removed;
 }
 
 bool isClauseWord(const Token& t) {
@@ -225,14 +227,26 @@ bool hasUnsupported(const View& v) {
 
 }  // namespace
 
-bool rewriteExpressions(Tokens& t, int begin, int end) {
-    rewriteLexical(t, begin, end);
-    View v(t, begin, end);
+namespace {
+
+bool rewriteStructure(View& v) {
     if (hasUnsupported(v))
         return false;
     rewriteCalls(v);
     rewriteConcat(v);
     return rewriteSelects(v);
+}
+
+}  // namespace
+
+bool rewriteExpressions(Tokens& t, int begin, int end) {
+    {
+        View v(t, begin, end);
+        if (!rewriteLexical(v))
+            return rewriteStructure(v);
+    }
+    View v(t, begin, end);  // without the removed tokens
+    return rewriteStructure(v);
 }
 
 }  // namespace tavro::sql::tsql::detail

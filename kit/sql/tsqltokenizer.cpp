@@ -38,6 +38,9 @@ qsizetype quotedEnd(QStringView s, qsizetype i, QChar close) {
 }  // namespace
 
 bool equalsKeyword(QStringView s, const char* kw) {
+    // Most comparisons fail on the first letter: decide those before measuring the keyword.
+    if (s.isEmpty() || (s[0].unicode() & ~0x20u) != (char16_t(kw[0]) & ~0x20u))
+        return false;
     const auto len = qsizetype(std::strlen(kw));
     if (s.size() != len)
         return false;
@@ -54,12 +57,35 @@ bool equalsKeyword(QStringView s, const char* kw) {
     return true;
 }
 
-bool Token::is(const char* kw) const {
-    return kind == TokenKind::Word && equalsKeyword(text, kw);
+quint32 keywordHash(QStringView s) {
+    quint32 h = 2166136261u;
+    for (QChar ch : s) {
+        char16_t c = ch.unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - 32);
+        h = (h ^ c) * 16777619u;
+    }
+    return h;
+}
+
+bool oneOf(QStringView s, std::initializer_list<Kw> kws) {
+    const quint32 h = keywordHash(s);
+    for (const Kw& kw : kws)
+        if (h == kw.hash && s.size() == kw.size && equalsKeyword(s, kw.text))
+            return true;
+    return false;
 }
 
 bool Token::isOp(const char* op) const {
     return kind == TokenKind::Operator && text == QLatin1String(op);
+}
+
+bool Token::nameIs(const char* kw) const {
+    if (kind == TokenKind::Word)
+        return equalsKeyword(text, kw);
+    if ((kind == TokenKind::Bracketed || kind == TokenKind::DoubleQuoted) && text.size() >= 2)
+        return equalsKeyword(text.mid(1, text.size() - 2), kw);
+    return false;
 }
 
 QString Token::name() const {
@@ -85,14 +111,13 @@ QString Token::name() const {
 
 Tokens tokenize(QStringView s) {
     Tokens out;
-    out.reserve(size_t(s.size() / 3 + 4));
+    out.reserve(size_t(s.size() / 2 + 8));
     const qsizetype n = s.size();
     qsizetype i = 0;
     auto push = [&](TokenKind k, qsizetype from, qsizetype to) {
-        Token t;
+        Token& t = out.emplace_back();
         t.kind = k;
         t.text = s.mid(from, to - from);
-        out.push_back(std::move(t));
     };
     while (i < n) {
         const QChar c = s[i];
@@ -160,6 +185,7 @@ Tokens tokenize(QStringView s) {
             while (i < n && isWordChar(s[i]))
                 ++i;
             push(TokenKind::Word, start, i);
+            out.back().hash = keywordHash(out.back().text);
         } else if (c == u'@') {
             const bool global = i + 1 < n && s[i + 1] == u'@';
             i += global ? 2 : 1;

@@ -22,13 +22,30 @@ void appendRewritten(QString& out, QStringView piece) {
 
 QString renderTokens(const Tokens& t, int begin, int end) {
     QString out;
-    qsizetype len = 0;
-    for (int i = begin; i < end; ++i)
-        len += t[size_t(i)].text.size() + 8;
-    out.reserve(len);
+    if (begin >= end)
+        return out;
+    const QChar* const first = t[size_t(begin)].text.data();
+    out.reserve(t[size_t(end - 1)].text.data() + t[size_t(end - 1)].text.size() - first + 16);
+    // Untouched tokens are contiguous in the command text: copy each run of them at once.
+    const QChar* run = nullptr;
+    qsizetype runLen = 0;
+    auto flush = [&] {
+        if (runLen > 0)
+            out.append(run, runLen);
+        runLen = 0;
+    };
     bool gap = false;  // a rewrite touched the text just before
     for (int i = begin; i < end; ++i) {
         const Token& tok = t[size_t(i)];
+        const bool plain = !tok.replaced && !tok.removed && tok.prefix.isEmpty() &&
+                           tok.suffix.isEmpty();
+        if (plain && !gap) {
+            if (runLen == 0)
+                run = tok.text.data();
+            runLen += tok.text.size();
+            continue;
+        }
+        flush();
         if (!tok.prefix.isEmpty()) {
             appendRewritten(out, tok.prefix);
             gap = true;
@@ -49,6 +66,7 @@ QString renderTokens(const Tokens& t, int begin, int end) {
             gap = true;
         }
     }
+    flush();
     return out;
 }
 
@@ -107,7 +125,7 @@ int View::nameEnd(int k) const {
     return j;
 }
 
-int View::findTop(int from, int to, const char* kw) const {
+int View::findTop(int from, int to, Kw kw) const {
     for (int k = from; k < to; ++k) {
         const Token& tok = (*this)[k];
         if (tok.kind == TokenKind::LParen && match(k) > k)

@@ -22,7 +22,7 @@ public:
 
     // Position of the parenthesis matching the one at k, or -1.
     int match(int k) const { return m_match[size_t(k)]; }
-    bool is(int k, const char* kw) const { return k >= 0 && k < size() && (*this)[k].is(kw); }
+    bool is(int k, Kw kw) const { return k >= 0 && k < size() && (*this)[k].is(kw); }
     bool kindAt(int k, TokenKind kind) const {
         return k >= 0 && k < size() && (*this)[k].kind == kind;
     }
@@ -36,7 +36,7 @@ public:
     int nameEnd(int k) const;
     // First position in [from, to) at parenthesis depth 0 (relative to `from`) that is the word
     // `kw`, or -1.
-    int findTop(int from, int to, const char* kw) const;
+    int findTop(int from, int to, Kw kw) const;
     // Positions of top-level commas in [from, to).
     std::vector<int> topCommas(int from, int to) const;
 
