@@ -77,9 +77,12 @@ QString defaultExpressionFromCatalog(FieldType type, QString d, const QString& d
             if (close >= 0) d.replace(close, 2, QStringLiteral("}')"));
         }
         return d;
-    case FieldType::ftBoolean:
-        return d == QLatin1String("0") || d == QLatin1String("((0))") ? QStringLiteral("False")
-                                                                     : QStringLiteral("True");
+    case FieldType::ftBoolean: {
+        // "0" and "((0))" as SQL Server writes it, "(0)" as SQLite keeps it.
+        QString bare = d;
+        bare.remove(u'(').remove(u')');
+        return bare.trimmed() == QLatin1String("0") ? QStringLiteral("False") : QStringLiteral("True");
+    }
     case FieldType::ftFloat:
     case FieldType::ftBCD:
     case FieldType::ftFMTBcd:
