@@ -27,8 +27,8 @@ const sql::ResultSet& result() {
         r.rows.reserve(kRows);
         const QDate d0(2024, 1, 1);
         for (int i = 0; i < kRows; ++i)
-            r.rows.append({i, QStringLiteral("Misafir %1").arg(i), i * 0.25, d0.addDays(i % 365), (i % 3) == 0,
-                           i % 7});
+            r.rows.append({i, QStringLiteral("Misafir %1").arg(i), i * 0.25, d0.addDays(i % 365),
+                           (i % 3) == 0, i % 7});
         return r;
     }();
     return rs;
@@ -68,7 +68,8 @@ void BM_ItemModelAgainstPlainLoop(benchmark::State& state) {
             }
         }
         auto t2 = Clock::now();
-        if (rows != kRows || cols != rs.columnCount()) state.SkipWithError("model did not show every cell");
+        if (rows != kRows || cols != rs.columnCount())
+            state.SkipWithError("model did not show every cell");
         loop += seconds(t1 - t0);
         model += seconds(t2 - t1);
     }
@@ -76,7 +77,11 @@ void BM_ItemModelAgainstPlainLoop(benchmark::State& state) {
     state.counters["model_s"] = benchmark::Counter(model / double(state.iterations()));
     state.counters["ratio"] = benchmark::Counter(model / loop);
 }
-BENCHMARK(BM_ItemModelAgainstPlainLoop)->Arg(0)->ArgName("display")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemModelAgainstPlainLoop)
+    ->Arg(0)
+    ->ArgName("display")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

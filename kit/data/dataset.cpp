@@ -78,7 +78,8 @@ void DataSet::beginFieldRebuild() {
 
 void DataSet::endFieldRebuild() {
     m_retiredFields.clear();
-    m_hasCalc = std::any_of(m_fields.begin(), m_fields.end(), [](const auto& f) { return !f->isData(); });
+    m_hasCalc =
+        std::any_of(m_fields.begin(), m_fields.end(), [](const auto& f) { return !f->isData(); });
 }
 
 // ---- Rows
@@ -178,7 +179,8 @@ bool DataSet::plainView() const {
 
 void DataSet::checkActive() const {
     if (!active())
-        throw AppError(QStringLiteral("'%1' veri kümesi kapalıyken bu işlem yapılamaz.").arg(m_name));
+        throw AppError(
+            QStringLiteral("'%1' veri kümesi kapalıyken bu işlem yapılamaz.").arg(m_name));
 }
 
 void DataSet::checkCanModify() const {
@@ -194,7 +196,8 @@ void DataSet::dataEvent(DataEvent e, Field* f, int row) {
         return;
     }
     for (DataSource* s : std::vector<DataSource*>(m_sources))
-        if (std::find(m_sources.begin(), m_sources.end(), s) != m_sources.end()) s->notify(e, f, row);
+        if (std::find(m_sources.begin(), m_sources.end(), s) != m_sources.end())
+            s->notify(e, f, row);
 }
 
 void DataSet::disableControls() {
@@ -226,7 +229,8 @@ void DataSet::open() {
     try {
         internalOpen();
         endFieldRebuild();
-        if (m_filterExpr) m_filterExpr->bind([this](const QString& n) { return fieldByName(n)->index(); });
+        if (m_filterExpr)
+            m_filterExpr->bind([this](const QString& n) { return fieldByName(n)->index(); });
     } catch (...) {
         endFieldRebuild();
         clearRows();
@@ -346,8 +350,9 @@ void DataSet::setFieldValue(Field& f, const QVariant& v) {
     const bool calcWrite = m_calcBuffer != nullptr;
     if (!calcWrite) {
         if (!isEditing())
-            throw AppError(QStringLiteral("'%1' veri kümesi düzenleme ya da ekleme durumunda değil.")
-                               .arg(m_name));
+            throw AppError(
+                QStringLiteral("'%1' veri kümesi düzenleme ya da ekleme durumunda değil.")
+                    .arg(m_name));
         if (f.readOnly() || !f.isData())
             throw AppError(QStringLiteral("'%1' alanı değiştirilemez.").arg(f.displayLabel()));
     }
@@ -371,7 +376,8 @@ void DataSet::post() {
     DoBeforePost();
     for (const auto& f : m_fields) {
         if (f->isData() && f->required() && !f->autoIncrement() && f->isNull())
-            throw AppError(QStringLiteral("'%1' alanı için bir değer girilmelidir.").arg(f->displayLabel()));
+            throw AppError(
+                QStringLiteral("'%1' alanı için bir değer girilmelidir.").arg(f->displayLabel()));
     }
     const bool inserting = m_state == DataSetState::Insert;
     // The store writes a copy: when it refuses, the user's values stay as they were.
@@ -442,8 +448,10 @@ void DataSet::cancel() {
 void DataSet::checkBrowseMode() {
     checkActive();
     if (!isEditing()) return;
-    if (m_modified) post();
-    else cancel();
+    if (m_modified)
+        post();
+    else
+        cancel();
 }
 
 void DataSet::deleteRecord() {

@@ -77,11 +77,13 @@ struct RecordBuffer {
     RowStatus status = RowStatus::Unchanged;
     bool calcValid = false;
 
-    const QVariant& originalValue(int i) const { return original.isEmpty() ? values[i] : original[i]; }
+    const QVariant& originalValue(int i) const {
+        return original.isEmpty() ? values[i] : original[i];
+    }
 };
 
 class DataSet {
-public:
+  public:
     using Hook = std::function<void(DataSet&)>;
 
     DataSet();
@@ -109,7 +111,9 @@ public:
     // ---- State
     DataSetState state() const { return m_state; }
     bool active() const { return m_state != DataSetState::Inactive; }
-    bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+    bool isEditing() const {
+        return m_state == DataSetState::Edit || m_state == DataSetState::Insert;
+    }
     // True after a field was written in the current edit or insert.
     bool modified() const { return m_modified; }
     // For code that filled the edit buffer itself (a group re-reading written rows).
@@ -240,7 +244,7 @@ public:
     virtual void DoBeforeClose();
     virtual void DoOnCalcFields();
 
-protected:
+  protected:
     // ---- What a store implements
     // Creates the fields (createFields / addField) and loads the rows (appendRow).
     virtual void internalOpen() = 0;
@@ -304,7 +308,7 @@ protected:
     // Whether a row passes filter and detail condition.
     bool rowVisible(RecordBuffer& buf) const;
 
-private:
+  private:
     friend class Field;
     friend class DataSource;
 
@@ -326,11 +330,11 @@ private:
     QList<FieldDef> m_fieldDefs;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Field>> m_retiredFields;  // reused by name while re-opening
-    std::vector<std::unique_ptr<RecordBuffer>> m_rows;  // store order
-    std::vector<RecordBuffer*> m_view;                  // visible rows, shown order
-    std::unique_ptr<RecordBuffer> m_edit;               // row under edit or insert
-    RecordBuffer* m_editSource = nullptr;               // the row being edited
-    int m_insertBefore = -1;                            // storage index for insert, -1 appends
+    std::vector<std::unique_ptr<RecordBuffer>> m_rows;    // store order
+    std::vector<RecordBuffer*> m_view;                    // visible rows, shown order
+    std::unique_ptr<RecordBuffer> m_edit;                 // row under edit or insert
+    RecordBuffer* m_editSource = nullptr;                 // the row being edited
+    int m_insertBefore = -1;                              // storage index for insert, -1 appends
     mutable RecordBuffer* m_calcBuffer = nullptr;
     mutable RecordBuffer* m_filterBuffer = nullptr;
     quint64 m_nextId = 1;

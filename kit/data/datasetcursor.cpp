@@ -113,7 +113,8 @@ bool DataSet::matches(RecordBuffer& buf, const QList<int>& fields, const QVarian
             continue;
         }
         if (options.testFlag(LocateOption::PartialKey) && key.typeId() == QMetaType::QString) {
-            if (!f->textOf(v).startsWith(key.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive))
+            if (!f->textOf(v).startsWith(key.toString(),
+                                         ci ? Qt::CaseInsensitive : Qt::CaseSensitive))
                 return false;
             continue;
         }
@@ -123,7 +124,8 @@ bool DataSet::matches(RecordBuffer& buf, const QList<int>& fields, const QVarian
     return true;
 }
 
-int DataSet::seekRow(const QList<int>& fields, const QVariantList& values, LocateOptions options) const {
+int DataSet::seekRow(const QList<int>& fields, const QVariantList& values,
+                     LocateOptions options) const {
     for (size_t i = 0; i < m_view.size(); ++i) {
         RecordBuffer* b = m_view[i];
         if (m_edit && b == m_editSource) b = m_edit.get();
@@ -139,10 +141,12 @@ int DataSet::findRow(const QString& fields, const QVariant& values, LocateOption
     QList<int> idx;
     for (const QString& n : names) idx << fieldByName(n)->index();
     QVariantList vals;
-    if (names.size() == 1) vals << (values.typeId() == QMetaType::QVariantList && values.toList().size() == 1
-                                        ? values.toList().first()
-                                        : values);
-    else vals = values.toList();
+    if (names.size() == 1)
+        vals << (values.typeId() == QMetaType::QVariantList && values.toList().size() == 1
+                     ? values.toList().first()
+                     : values);
+    else
+        vals = values.toList();
     if (vals.size() != idx.size())
         throw AppError(QStringLiteral("Aranan alan ve değer sayıları uyuşmuyor (%1).").arg(fields));
     return seekRow(idx, vals, options);
@@ -182,14 +186,16 @@ Bookmark DataSet::bookmark() const {
 
 bool DataSet::bookmarkValid(const Bookmark& b) const {
     if (!b.isValid() || !active()) return false;
-    return std::any_of(m_view.begin(), m_view.end(), [&](const RecordBuffer* r) { return r->id == b.id; });
+    return std::any_of(m_view.begin(), m_view.end(),
+                       [&](const RecordBuffer* r) { return r->id == b.id; });
 }
 
 void DataSet::gotoBookmark(const Bookmark& b) {
     checkActive();
     checkBrowseMode();
-    const auto it = std::find_if(m_view.begin(), m_view.end(),
-                                 [&](const RecordBuffer* r) { return b.isValid() && r->id == b.id; });
+    const auto it = std::find_if(m_view.begin(), m_view.end(), [&](const RecordBuffer* r) {
+        return b.isValid() && r->id == b.id;
+    });
     if (it == m_view.end()) throw AppError(QStringLiteral("Kayıt bulunamadı."));
     DoBeforeScroll();
     m_cur = int(it - m_view.begin());
@@ -357,11 +363,14 @@ void DataSet::masterChanged() { viewChanged(true); }
 void DataSet::onMasterEvent(DataEvent e, Field* f) {
     if (!active()) return;
     switch (e) {
-        case DataEvent::Scroll: case DataEvent::DataSetChange: case DataEvent::RowChange:
+        case DataEvent::Scroll:
+        case DataEvent::DataSetChange:
+        case DataEvent::RowChange:
             break;
         case DataEvent::RecordChange:
             // A new master row, or its link values typed in.
-            if (f && !splitNames(m_masterFields).contains(f->fieldName(), Qt::CaseInsensitive)) return;
+            if (f && !splitNames(m_masterFields).contains(f->fieldName(), Qt::CaseInsensitive))
+                return;
             break;
         case DataEvent::StateChange:
             if (master() && master()->active()) return;

@@ -33,7 +33,8 @@ void DataSetModel::onRowChanged(int row) {
 }
 
 void DataSetModel::onRecordChanged(Field*) {
-    if (DataSet* ds = dataSet(); ds && ds->state() == DataSetState::Edit) onRowChanged(ds->recNo() - 1);
+    if (DataSet* ds = dataSet(); ds && ds->state() == DataSetState::Edit)
+        onRowChanged(ds->recNo() - 1);
 }
 
 Field* DataSetModel::fieldAt(int column) const {
@@ -41,12 +42,15 @@ Field* DataSetModel::fieldAt(int column) const {
 }
 
 QModelIndex DataSetModel::index(int row, int column, const QModelIndex& parent) const {
-    if (parent.isValid() || row < 0 || row >= m_fetched || column < 0 || column >= int(m_columns.size()))
+    if (parent.isValid() || row < 0 || row >= m_fetched || column < 0 ||
+        column >= int(m_columns.size()))
         return {};
     return createIndex(row, column);
 }
 
-int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_fetched; }
+int DataSetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_fetched;
+}
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_columns.size());
@@ -74,12 +78,15 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     const DataSet* ds = f->dataSet();
     if (role == Qt::EditRole) return ds->valueAt(r, f);  // the grid's hottest call
     switch (role) {
-        case Qt::DisplayRole: return ds->displayTextAt(r, f);
-        case Qt::EditRole: return ds->valueAt(r, f);
+        case Qt::DisplayRole:
+            return ds->displayTextAt(r, f);
+        case Qt::EditRole:
+            return ds->valueAt(r, f);
         case Qt::TextAlignmentRole:
             if (isNumericType(f->dataType())) return int(Qt::AlignRight | Qt::AlignVCenter);
             return {};
-        default: return {};
+        default:
+            return {};
     }
 }
 

@@ -16,7 +16,7 @@ namespace tavro::data {
 
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit DataSetModel(DataSource* source, QObject* parent = nullptr);
 
     DataSource* dataSource() const { return m_source; }
@@ -39,7 +39,7 @@ public:
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
 
-private:
+  private:
     void reset();
     void onRowChanged(int row);
     void onRecordChanged(Field* f);

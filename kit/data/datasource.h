@@ -12,7 +12,7 @@ namespace tavro::data {
 
 class DataSource : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit DataSource(DataSet* dataSet = nullptr, QObject* parent = nullptr);
     ~DataSource() override;
 
@@ -23,7 +23,7 @@ public:
     void setEnabled(bool on);
     DataSetState state() const { return m_dataSet ? m_dataSet->state() : DataSetState::Inactive; }
 
-signals:
+  signals:
     // Rows, order or fields changed: re-read everything.
     void dataChanged();
     // The current record's values changed; `field` is nullptr when all may have.
@@ -35,7 +35,7 @@ signals:
     // The dataset's state (or active flag) changed.
     void stateChanged();
 
-private:
+  private:
     friend class DataSet;
     void notify(DataEvent e, Field* f, int row);
     void detachDataSet();

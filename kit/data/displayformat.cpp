@@ -96,7 +96,8 @@ QString formatFloat(QStringView pattern, double value, const QLocale& locale) {
         return formatSection(sections[1], -value, locale);
     QString s = formatSection(sections[0], std::abs(value), locale);
     // A negative value that rounds to zero digits shows no sign.
-    if (value < 0 && std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.isDigit() && c != u'0'; }))
+    if (value < 0 &&
+        std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.isDigit() && c != u'0'; }))
         s.prepend(u'-');
     return s;
 }
@@ -142,24 +143,40 @@ QString formatDateTime(QStringView pattern, const QDateTime& value, const QLocal
                 } else if (run <= 2) {
                     out += num(d.month(), run);
                 } else {
-                    out += locale.monthName(d.month(), run == 3 ? QLocale::ShortFormat
-                                                                : QLocale::LongFormat);
+                    out += locale.monthName(d.month(),
+                                            run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
                 }
                 break;
             case 'd':
-                if (run <= 2) out += num(d.day(), run);
-                else out += locale.dayName(d.dayOfWeek(), run == 3 ? QLocale::ShortFormat
-                                                                    : QLocale::LongFormat);
+                if (run <= 2)
+                    out += num(d.day(), run);
+                else
+                    out += locale.dayName(d.dayOfWeek(),
+                                          run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
                 break;
-            case 'h': out += num(t.hour(), qMin(run, 2)); break;
-            case 'n': out += num(t.minute(), qMin(run, 2)); break;
-            case 's': out += num(t.second(), qMin(run, 2)); break;
-            case 'z': out += num(t.msec(), run >= 3 ? 3 : 1); break;
-            case '/': out += QString(dateSeparator(locale)).repeated(run); break;
-            default: out += pattern.mid(i, run).toString(); break;
+            case 'h':
+                out += num(t.hour(), qMin(run, 2));
+                break;
+            case 'n':
+                out += num(t.minute(), qMin(run, 2));
+                break;
+            case 's':
+                out += num(t.second(), qMin(run, 2));
+                break;
+            case 'z':
+                out += num(t.msec(), run >= 3 ? 3 : 1);
+                break;
+            case '/':
+                out += QString(dateSeparator(locale)).repeated(run);
+                break;
+            default:
+                out += pattern.mid(i, run).toString();
+                break;
         }
-        if (lc == u'h') afterHour = true;
-        else if (lc.isLetter()) afterHour = false;
+        if (lc == u'h')
+            afterHour = true;
+        else if (lc.isLetter())
+            afterHour = false;
         i += run;
     }
     return out;

@@ -14,9 +14,16 @@ bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 bool isIntegerVariant(const QVariant& v) {
     switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-        case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
-        case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
         case QMetaType::UChar:
             return true;
         default:
@@ -60,14 +67,24 @@ std::optional<bool> parseBoolean(const QString& text) {
 QDateTime parseDateTime(const QString& text) {
     const QString s = text.trimmed();
     const QLocale l;
-    for (const QString& f : {l.dateTimeFormat(QLocale::ShortFormat), l.dateFormat(QLocale::ShortFormat)}) {
+    for (const QString& f :
+         {l.dateTimeFormat(QLocale::ShortFormat), l.dateFormat(QLocale::ShortFormat)}) {
         QDateTime t = l.toDateTime(s, f);
         if (t.isValid()) return t;
     }
-    static const char* const formats[] = {
-        "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm",
-        "yyyy-MM-dd", "dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "dd.MM.yyyy", "d.M.yyyy H:mm:ss",
-        "d.M.yyyy H:mm", "d.M.yyyy", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"};
+    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss.zzz",
+                                          "yyyy-MM-dd HH:mm:ss",
+                                          "yyyy-MM-ddTHH:mm:ss",
+                                          "yyyy-MM-dd HH:mm",
+                                          "yyyy-MM-dd",
+                                          "dd.MM.yyyy HH:mm:ss",
+                                          "dd.MM.yyyy HH:mm",
+                                          "dd.MM.yyyy",
+                                          "d.M.yyyy H:mm:ss",
+                                          "d.M.yyyy H:mm",
+                                          "d.M.yyyy",
+                                          "dd/MM/yyyy HH:mm:ss",
+                                          "dd/MM/yyyy"};
     for (const char* f : formats) {
         QDateTime t = QDateTime::fromString(s, QString::fromLatin1(f));
         if (t.isValid()) return t;
@@ -157,7 +174,8 @@ qint64 Field::asLargeInt() const {
 double Field::asFloat() const {
     const QVariant v = value();
     if (tavro::data::isNull(v)) return 0.0;
-    if (isIntegerVariant(v) || isFloatVariant(v) || v.typeId() == QMetaType::Bool) return v.toDouble();
+    if (isIntegerVariant(v) || isFloatVariant(v) || v.typeId() == QMetaType::Bool)
+        return v.toDouble();
     if (auto d = parseFloat(v.toString())) return *d;
     invalid(v.toString(), QStringLiteral("sayı"));
 }
@@ -175,10 +193,14 @@ QDateTime Field::asDateTime() const {
     const QVariant v = value();
     if (tavro::data::isNull(v)) return {};
     switch (v.typeId()) {
-        case QMetaType::QDateTime: return v.toDateTime();
-        case QMetaType::QDate: return v.toDate().startOfDay();
-        case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
-        default: break;
+        case QMetaType::QDateTime:
+            return v.toDateTime();
+        case QMetaType::QDate:
+            return v.toDate().startOfDay();
+        case QMetaType::QTime:
+            return QDateTime(QDate(1899, 12, 30), v.toTime());
+        default:
+            break;
     }
     const QDateTime t = parseDateTime(v.toString());
     if (!t.isValid()) invalid(v.toString(), QStringLiteral("tarih"));
@@ -234,19 +256,21 @@ QVariant Field::convert(const QVariant& v) const {
             return fail();
         case FieldType::ftDate: {
             if (v.typeId() == QMetaType::QDate) return v;
-            const QDateTime dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime()
-                                                                   : parseDateTime(v.toString());
+            const QDateTime dt =
+                v.typeId() == QMetaType::QDateTime ? v.toDateTime() : parseDateTime(v.toString());
             if (!dt.isValid()) return fail();
             return QVariant(dt.date());
         }
         case FieldType::ftTime: {
             if (v.typeId() == QMetaType::QTime) return v;
             const QTime tm = v.typeId() == QMetaType::QDateTime ? v.toDateTime().time()
-                                                               : parseTime(v.toString());
+                                                                : parseTime(v.toString());
             if (!tm.isValid()) return fail();
             return QVariant(tm);
         }
-        case FieldType::ftDateTime: case FieldType::ftTimeStamp: case FieldType::ftOraTimeStamp:
+        case FieldType::ftDateTime:
+        case FieldType::ftTimeStamp:
+        case FieldType::ftOraTimeStamp:
         case FieldType::ftTimeStampOffset: {
             if (v.typeId() == QMetaType::QDateTime) return v;
             if (v.typeId() == QMetaType::QDate) return QVariant(v.toDate().startOfDay());
@@ -254,7 +278,8 @@ QVariant Field::convert(const QVariant& v) const {
             if (!dt.isValid()) return fail();
             return QVariant(dt);
         }
-        default: break;
+        default:
+            break;
     }
     if (isBinaryType(t)) return v.typeId() == QMetaType::QByteArray ? v : QVariant(v.toByteArray());
     return v;
@@ -263,19 +288,26 @@ QVariant Field::convert(const QVariant& v) const {
 QString Field::textOf(const QVariant& v) const {
     if (tavro::data::isNull(v)) return {};
     switch (v.typeId()) {
-        case QMetaType::QString: return v.toString();
-        case QMetaType::Double: case QMetaType::Float:
+        case QMetaType::QString:
+            return v.toString();
+        case QMetaType::Double:
+        case QMetaType::Float:
             return numberLocale().toString(v.toDouble(), 'g', 15);
-        case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        case QMetaType::QDate: return QLocale().toString(v.toDate(), QLocale::ShortFormat);
-        case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::QDate:
+            return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+        case QMetaType::QTime:
+            return v.toTime().toString(QStringLiteral("HH:mm:ss"));
         case QMetaType::QDateTime: {
             const QDateTime dt = v.toDateTime();
             QString s = QLocale().toString(dt.date(), QLocale::ShortFormat);
-            if (dt.time() != QTime(0, 0)) s += u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
+            if (dt.time() != QTime(0, 0))
+                s += u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
             return s;
         }
-        default: break;
+        default:
+            break;
     }
     if (isIntegerVariant(v)) return QString::number(v.toLongLong());
     return v.toString();
@@ -283,13 +315,17 @@ QString Field::textOf(const QVariant& v) const {
 
 QString Field::displayTextOf(const QVariant& v) const {
     if (tavro::data::isNull(v) || m_def.displayFormat.isEmpty()) return textOf(v);
-    if (isIntegerVariant(v) || isFloatVariant(v)) return formatFloat(m_def.displayFormat, v.toDouble());
+    if (isIntegerVariant(v) || isFloatVariant(v))
+        return formatFloat(m_def.displayFormat, v.toDouble());
     switch (v.typeId()) {
-        case QMetaType::QDateTime: return formatDateTime(m_def.displayFormat, v.toDateTime());
-        case QMetaType::QDate: return formatDateTime(m_def.displayFormat, v.toDate().startOfDay());
+        case QMetaType::QDateTime:
+            return formatDateTime(m_def.displayFormat, v.toDateTime());
+        case QMetaType::QDate:
+            return formatDateTime(m_def.displayFormat, v.toDate().startOfDay());
         case QMetaType::QTime:
             return formatDateTime(m_def.displayFormat, QDateTime(QDate(1899, 12, 30), v.toTime()));
-        default: return textOf(v);
+        default:
+            return textOf(v);
     }
 }
 

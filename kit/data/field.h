@@ -43,12 +43,12 @@ struct FieldDef {
     // Where a data field comes from in the database (empty for memory tables).
     QString baseTable;
     QString baseName;
-    bool inKey = false;  // part of the base table's primary key
+    bool inKey = false;     // part of the base table's primary key
     QString serverDefault;  // the column's default as the catalogue declares it
 };
 
 class Field {
-public:
+  public:
     Field(DataSet* owner, FieldDef def, int index);
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;
@@ -138,7 +138,7 @@ public:
     std::function<void(Field&, const QVariant& newValue)> OnValidate;
     std::function<void(const Field&, QString& text, bool display)> OnGetText;
 
-private:
+  private:
     friend class DataSet;
     DataSet* m_owner;
     FieldDef m_def;

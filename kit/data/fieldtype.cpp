@@ -8,17 +8,17 @@ namespace tavro::data {
 namespace {
 
 constexpr std::array<const char*, kFieldTypeCount> kNames = {
-    "ftUnknown",     "ftString",       "ftSmallint",   "ftInteger",      "ftWord",
-    "ftBoolean",     "ftFloat",        "ftCurrency",   "ftBCD",          "ftDate",
-    "ftTime",        "ftDateTime",     "ftBytes",      "ftVarBytes",     "ftAutoInc",
-    "ftBlob",        "ftMemo",         "ftGraphic",    "ftFmtMemo",      "ftParadoxOle",
-    "ftDBaseOle",    "ftTypedBinary",  "ftCursor",     "ftFixedChar",    "ftWideString",
-    "ftLargeint",    "ftADT",          "ftArray",      "ftReference",    "ftDataSet",
-    "ftOraBlob",     "ftOraClob",      "ftVariant",    "ftInterface",    "ftIDispatch",
-    "ftGuid",        "ftTimeStamp",    "ftFMTBcd",     "ftFixedWideChar", "ftWideMemo",
-    "ftOraTimeStamp", "ftOraInterval", "ftLongWord",   "ftShortint",     "ftByte",
-    "ftExtended",    "ftConnection",   "ftParams",     "ftStream",       "ftTimeStampOffset",
-    "ftObject",      "ftSingle"};
+    "ftUnknown",      "ftString",      "ftSmallint", "ftInteger",       "ftWord",
+    "ftBoolean",      "ftFloat",       "ftCurrency", "ftBCD",           "ftDate",
+    "ftTime",         "ftDateTime",    "ftBytes",    "ftVarBytes",      "ftAutoInc",
+    "ftBlob",         "ftMemo",        "ftGraphic",  "ftFmtMemo",       "ftParadoxOle",
+    "ftDBaseOle",     "ftTypedBinary", "ftCursor",   "ftFixedChar",     "ftWideString",
+    "ftLargeint",     "ftADT",         "ftArray",    "ftReference",     "ftDataSet",
+    "ftOraBlob",      "ftOraClob",     "ftVariant",  "ftInterface",     "ftIDispatch",
+    "ftGuid",         "ftTimeStamp",   "ftFMTBcd",   "ftFixedWideChar", "ftWideMemo",
+    "ftOraTimeStamp", "ftOraInterval", "ftLongWord", "ftShortint",      "ftByte",
+    "ftExtended",     "ftConnection",  "ftParams",   "ftStream",        "ftTimeStampOffset",
+    "ftObject",       "ftSingle"};
 
 using FT = FieldType;
 
@@ -39,8 +39,14 @@ FieldType fieldTypeFromName(QStringView name) {
 
 bool isTextType(FieldType t) {
     switch (t) {
-        case FT::ftString: case FT::ftWideString: case FT::ftFixedChar: case FT::ftFixedWideChar:
-        case FT::ftMemo: case FT::ftWideMemo: case FT::ftFmtMemo: case FT::ftOraClob:
+        case FT::ftString:
+        case FT::ftWideString:
+        case FT::ftFixedChar:
+        case FT::ftFixedWideChar:
+        case FT::ftMemo:
+        case FT::ftWideMemo:
+        case FT::ftFmtMemo:
+        case FT::ftOraClob:
         case FT::ftGuid:
             return true;
         default:
@@ -50,8 +56,14 @@ bool isTextType(FieldType t) {
 
 bool isIntegerType(FieldType t) {
     switch (t) {
-        case FT::ftSmallint: case FT::ftInteger: case FT::ftWord: case FT::ftAutoInc:
-        case FT::ftLargeint: case FT::ftLongWord: case FT::ftShortint: case FT::ftByte:
+        case FT::ftSmallint:
+        case FT::ftInteger:
+        case FT::ftWord:
+        case FT::ftAutoInc:
+        case FT::ftLargeint:
+        case FT::ftLongWord:
+        case FT::ftShortint:
+        case FT::ftByte:
             return true;
         default:
             return false;
@@ -60,8 +72,12 @@ bool isIntegerType(FieldType t) {
 
 bool isFloatType(FieldType t) {
     switch (t) {
-        case FT::ftFloat: case FT::ftCurrency: case FT::ftBCD: case FT::ftFMTBcd:
-        case FT::ftExtended: case FT::ftSingle:
+        case FT::ftFloat:
+        case FT::ftCurrency:
+        case FT::ftBCD:
+        case FT::ftFMTBcd:
+        case FT::ftExtended:
+        case FT::ftSingle:
             return true;
         default:
             return false;
@@ -72,8 +88,12 @@ bool isNumericType(FieldType t) { return isIntegerType(t) || isFloatType(t); }
 
 bool isDateTimeType(FieldType t) {
     switch (t) {
-        case FT::ftDate: case FT::ftTime: case FT::ftDateTime: case FT::ftTimeStamp:
-        case FT::ftOraTimeStamp: case FT::ftTimeStampOffset:
+        case FT::ftDate:
+        case FT::ftTime:
+        case FT::ftDateTime:
+        case FT::ftTimeStamp:
+        case FT::ftOraTimeStamp:
+        case FT::ftTimeStampOffset:
             return true;
         default:
             return false;
@@ -82,8 +102,14 @@ bool isDateTimeType(FieldType t) {
 
 bool isBinaryType(FieldType t) {
     switch (t) {
-        case FT::ftBytes: case FT::ftVarBytes: case FT::ftBlob: case FT::ftGraphic:
-        case FT::ftParadoxOle: case FT::ftDBaseOle: case FT::ftTypedBinary: case FT::ftOraBlob:
+        case FT::ftBytes:
+        case FT::ftVarBytes:
+        case FT::ftBlob:
+        case FT::ftGraphic:
+        case FT::ftParadoxOle:
+        case FT::ftDBaseOle:
+        case FT::ftTypedBinary:
+        case FT::ftOraBlob:
         case FT::ftStream:
             return true;
         default:
@@ -93,9 +119,17 @@ bool isBinaryType(FieldType t) {
 
 bool isBlobType(FieldType t) {
     switch (t) {
-        case FT::ftBlob: case FT::ftMemo: case FT::ftGraphic: case FT::ftFmtMemo:
-        case FT::ftParadoxOle: case FT::ftDBaseOle: case FT::ftTypedBinary: case FT::ftOraBlob:
-        case FT::ftOraClob: case FT::ftWideMemo: case FT::ftStream:
+        case FT::ftBlob:
+        case FT::ftMemo:
+        case FT::ftGraphic:
+        case FT::ftFmtMemo:
+        case FT::ftParadoxOle:
+        case FT::ftDBaseOle:
+        case FT::ftTypedBinary:
+        case FT::ftOraBlob:
+        case FT::ftOraClob:
+        case FT::ftWideMemo:
+        case FT::ftStream:
             return true;
         default:
             return false;
@@ -109,38 +143,64 @@ QMetaType::Type storageType(FieldType t) {
     if (isFloatType(t)) return QMetaType::Double;
     if (isBinaryType(t)) return QMetaType::QByteArray;
     switch (t) {
-        case FT::ftBoolean: return QMetaType::Bool;
-        case FT::ftDate: return QMetaType::QDate;
-        case FT::ftTime: return QMetaType::QTime;
-        case FT::ftDateTime: case FT::ftTimeStamp: case FT::ftOraTimeStamp:
+        case FT::ftBoolean:
+            return QMetaType::Bool;
+        case FT::ftDate:
+            return QMetaType::QDate;
+        case FT::ftTime:
+            return QMetaType::QTime;
+        case FT::ftDateTime:
+        case FT::ftTimeStamp:
+        case FT::ftOraTimeStamp:
         case FT::ftTimeStampOffset:
             return QMetaType::QDateTime;
-        default: return QMetaType::UnknownType;
+        default:
+            return QMetaType::UnknownType;
     }
 }
 
 FieldType fieldTypeForMetaType(QMetaType::Type t) {
     switch (t) {
-        case QMetaType::Bool: return FT::ftBoolean;
-        case QMetaType::Short: return FT::ftSmallint;
-        case QMetaType::UShort: return FT::ftWord;
-        case QMetaType::Int: return FT::ftInteger;
-        case QMetaType::UInt: return FT::ftLongWord;
-        case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long:
+        case QMetaType::Bool:
+            return FT::ftBoolean;
+        case QMetaType::Short:
+            return FT::ftSmallint;
+        case QMetaType::UShort:
+            return FT::ftWord;
+        case QMetaType::Int:
+            return FT::ftInteger;
+        case QMetaType::UInt:
+            return FT::ftLongWord;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
         case QMetaType::ULong:
             return FT::ftLargeint;
-        case QMetaType::Char: case QMetaType::SChar: return FT::ftShortint;
-        case QMetaType::UChar: return FT::ftByte;
-        case QMetaType::Double: return FT::ftFloat;
-        case QMetaType::Float: return FT::ftSingle;
-        case QMetaType::QString: return FT::ftWideString;
-        case QMetaType::QDate: return FT::ftDate;
-        case QMetaType::QTime: return FT::ftTime;
-        case QMetaType::QDateTime: return FT::ftDateTime;
-        case QMetaType::QByteArray: return FT::ftBlob;
-        case QMetaType::QUuid: return FT::ftGuid;
-        case QMetaType::UnknownType: return FT::ftUnknown;
-        default: return FT::ftVariant;
+        case QMetaType::Char:
+        case QMetaType::SChar:
+            return FT::ftShortint;
+        case QMetaType::UChar:
+            return FT::ftByte;
+        case QMetaType::Double:
+            return FT::ftFloat;
+        case QMetaType::Float:
+            return FT::ftSingle;
+        case QMetaType::QString:
+            return FT::ftWideString;
+        case QMetaType::QDate:
+            return FT::ftDate;
+        case QMetaType::QTime:
+            return FT::ftTime;
+        case QMetaType::QDateTime:
+            return FT::ftDateTime;
+        case QMetaType::QByteArray:
+            return FT::ftBlob;
+        case QMetaType::QUuid:
+            return FT::ftGuid;
+        case QMetaType::UnknownType:
+            return FT::ftUnknown;
+        default:
+            return FT::ftVariant;
     }
 }
 
@@ -179,8 +239,7 @@ FieldType fieldTypeForColumn(const sql::Column& c) {
         t = FT::ftTimeStampOffset;
     } else if (d == u"UNIQUEIDENTIFIER" || d == u"GUID") {
         t = FT::ftGuid;
-    } else if (d == u"NVARCHAR" || d == u"NCHAR" || d == u"NATIONAL CHARACTER" ||
-               d == u"SYSNAME") {
+    } else if (d == u"NVARCHAR" || d == u"NCHAR" || d == u"NATIONAL CHARACTER" || d == u"SYSNAME") {
         t = d == u"NCHAR" || d == u"NATIONAL CHARACTER" ? FT::ftFixedWideChar : FT::ftWideString;
         if (c.declType.contains(u"MAX", Qt::CaseInsensitive)) t = FT::ftWideMemo;
     } else if (d == u"VARCHAR" || d == u"CHAR" || d == u"CHARACTER") {

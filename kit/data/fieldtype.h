@@ -12,13 +12,58 @@ namespace tavro::data {
 
 // The classic 52 field data types. The numeric values are the type numbers.
 enum class FieldType {
-    ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
-    ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic,
-    ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString,
-    ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant,
-    ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd, ftFixedWideChar, ftWideMemo,
-    ftOraTimeStamp, ftOraInterval, ftLongWord, ftShortint, ftByte, ftExtended, ftConnection,
-    ftParams, ftStream, ftTimeStampOffset, ftObject, ftSingle
+    ftUnknown,
+    ftString,
+    ftSmallint,
+    ftInteger,
+    ftWord,
+    ftBoolean,
+    ftFloat,
+    ftCurrency,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftBytes,
+    ftVarBytes,
+    ftAutoInc,
+    ftBlob,
+    ftMemo,
+    ftGraphic,
+    ftFmtMemo,
+    ftParadoxOle,
+    ftDBaseOle,
+    ftTypedBinary,
+    ftCursor,
+    ftFixedChar,
+    ftWideString,
+    ftLargeint,
+    ftADT,
+    ftArray,
+    ftReference,
+    ftDataSet,
+    ftOraBlob,
+    ftOraClob,
+    ftVariant,
+    ftInterface,
+    ftIDispatch,
+    ftGuid,
+    ftTimeStamp,
+    ftFMTBcd,
+    ftFixedWideChar,
+    ftWideMemo,
+    ftOraTimeStamp,
+    ftOraInterval,
+    ftLongWord,
+    ftShortint,
+    ftByte,
+    ftExtended,
+    ftConnection,
+    ftParams,
+    ftStream,
+    ftTimeStampOffset,
+    ftObject,
+    ftSingle
 };
 inline constexpr int kFieldTypeCount = 52;
 static_assert(int(FieldType::ftSingle) == kFieldTypeCount - 1);
@@ -29,13 +74,13 @@ QString fieldTypeName(FieldType t);
 FieldType fieldTypeFromName(QStringView name);
 
 // Broad families the value handling is written against.
-bool isTextType(FieldType t);     // string, wide string, fixed chars, memos, GUID
-bool isIntegerType(FieldType t);  // every integer kind, auto-increment included
-bool isFloatType(FieldType t);    // float, currency, BCD kinds, extended, single
-bool isNumericType(FieldType t);  // integer or float
-bool isDateTimeType(FieldType t); // date, time, date-time, time stamps
-bool isBinaryType(FieldType t);   // bytes and large objects (memos excluded)
-bool isBlobType(FieldType t);     // large objects, memos included
+bool isTextType(FieldType t);      // string, wide string, fixed chars, memos, GUID
+bool isIntegerType(FieldType t);   // every integer kind, auto-increment included
+bool isFloatType(FieldType t);     // float, currency, BCD kinds, extended, single
+bool isNumericType(FieldType t);   // integer or float
+bool isDateTimeType(FieldType t);  // date, time, date-time, time stamps
+bool isBinaryType(FieldType t);    // bytes and large objects (memos excluded)
+bool isBlobType(FieldType t);      // large objects, memos included
 
 // The QVariant type a field of this type holds its values in (UnknownType: kept as given).
 QMetaType::Type storageType(FieldType t);

@@ -12,9 +12,15 @@ namespace {
 
 bool isNumberType(const QVariant& v) {
     switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-        case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float:
-        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
             return true;
         default:
             return false;
@@ -29,8 +35,8 @@ QDateTime toDateTime(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
     if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
     const QString s = v.toString().trimmed();
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd", "dd.MM.yyyy HH:mm:ss",
-                          "dd.MM.yyyy HH:mm", "dd.MM.yyyy", "d.M.yyyy"}) {
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd",
+                          "dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "dd.MM.yyyy", "d.M.yyyy"}) {
         QDateTime t = QDateTime::fromString(s, QString::fromLatin1(f));
         if (t.isValid()) return t;
     }
@@ -43,7 +49,7 @@ struct Token {
 };
 
 class Lexer {
-public:
+  public:
     explicit Lexer(const QString& s) : m_s(s) {}
     Token next() {
         while (m_p < m_s.size() && m_s[m_p].isSpace()) ++m_p;
@@ -77,14 +83,16 @@ public:
             m_p = end + 1;
             return t;
         }
-        if (c.isDigit() || ((c == u'-' || c == u'.') && m_p + 1 < m_s.size() && m_s[m_p + 1].isDigit())) {
+        if (c.isDigit() ||
+            ((c == u'-' || c == u'.') && m_p + 1 < m_s.size() && m_s[m_p + 1].isDigit())) {
             const qsizetype start = m_p++;
             while (m_p < m_s.size() && (m_s[m_p].isDigit() || m_s[m_p] == u'.')) ++m_p;
             return {Token::Number, m_s.mid(start, m_p - start)};
         }
         if (c.isLetter() || c == u'_') {
             const qsizetype start = m_p;
-            while (m_p < m_s.size() && (m_s[m_p].isLetterOrNumber() || m_s[m_p] == u'_' || m_s[m_p] == u'.'))
+            while (m_p < m_s.size() &&
+                   (m_s[m_p].isLetterOrNumber() || m_s[m_p] == u'_' || m_s[m_p] == u'.'))
                 ++m_p;
             return {Token::Name, m_s.mid(start, m_p - start)};
         }
@@ -101,7 +109,7 @@ public:
         throw AppError(QStringLiteral("Filtre ifadesi okunamadı: %1 (%2)").arg(why, m_s));
     }
 
-private:
+  private:
     const QString& m_s;
     qsizetype m_p = 0;
 };
@@ -119,7 +127,7 @@ struct Operand {
 class Node : public FilterExpression {};
 
 class Logic : public Node {
-public:
+  public:
     enum Kind { And, Or, Not } kind;
     std::vector<std::shared_ptr<Node>> parts;
     explicit Logic(Kind k) : kind(k) {}
@@ -138,7 +146,7 @@ public:
 };
 
 class Compare : public Node {
-public:
+  public:
     QString op;  // = <> < <= > >= LIKE IN ISNULL ISNOTNULL
     Operand lhs;
     std::vector<Operand> rhs;
@@ -170,9 +178,12 @@ public:
             if (aNull || bNull) return false;
             QString pattern;
             for (QChar ch : b.toString()) {
-                if (ch == u'%') pattern += QStringLiteral(".*");
-                else if (ch == u'_') pattern += u'.';
-                else pattern += QRegularExpression::escape(QString(ch));
+                if (ch == u'%')
+                    pattern += QStringLiteral(".*");
+                else if (ch == u'_')
+                    pattern += u'.';
+                else
+                    pattern += QRegularExpression::escape(QString(ch));
             }
             QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
                                   ci ? QRegularExpression::CaseInsensitiveOption
@@ -189,7 +200,8 @@ public:
         return *c >= 0;
     }
     static bool equal(const QVariant& a, const QVariant& b, bool ci, bool partial) {
-        if (partial && b.typeId() == QMetaType::QString && b.toString().endsWith(u'*') && !a.isNull()) {
+        if (partial && b.typeId() == QMetaType::QString && b.toString().endsWith(u'*') &&
+            !a.isNull()) {
             const QString prefix = b.toString().chopped(1);
             return a.toString().startsWith(prefix, ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
         }
@@ -199,17 +211,19 @@ public:
 };
 
 class Parser {
-public:
+  public:
     explicit Parser(const QString& s) : m_lex(s) { m_tok = m_lex.next(); }
     std::shared_ptr<Node> parseAll() {
         auto n = parseOr();
-        if (m_tok.kind != Token::End) m_lex.fail(QStringLiteral("fazla ifade '%1'").arg(m_tok.text));
+        if (m_tok.kind != Token::End)
+            m_lex.fail(QStringLiteral("fazla ifade '%1'").arg(m_tok.text));
         return n;
     }
 
-private:
+  private:
     bool isWord(const char* w) const {
-        return m_tok.kind == Token::Name && m_tok.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+        return m_tok.kind == Token::Name &&
+               m_tok.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
     void advance() { m_tok = m_lex.next(); }
     std::shared_ptr<Node> parseOr() {
@@ -256,7 +270,9 @@ private:
     Operand parseOperand() {
         Operand o;
         switch (m_tok.kind) {
-            case Token::Text: o.literal = m_tok.text; break;
+            case Token::Text:
+                o.literal = m_tok.text;
+                break;
             case Token::Number: {
                 bool ok = false;
                 const qlonglong i = m_tok.text.toLongLong(&ok);
@@ -264,12 +280,17 @@ private:
                 break;
             }
             case Token::Name:
-                if (isWord("NULL")) o.literal = QVariant();
-                else if (isWord("TRUE")) o.literal = true;
-                else if (isWord("FALSE")) o.literal = false;
-                else o.isField = true, o.name = m_tok.text;
+                if (isWord("NULL"))
+                    o.literal = QVariant();
+                else if (isWord("TRUE"))
+                    o.literal = true;
+                else if (isWord("FALSE"))
+                    o.literal = false;
+                else
+                    o.isField = true, o.name = m_tok.text;
                 break;
-            default: m_lex.fail(QStringLiteral("değer bekleniyordu"));
+            default:
+                m_lex.fail(QStringLiteral("değer bekleniyordu"));
         }
         advance();
         return o;
@@ -333,8 +354,8 @@ std::optional<int> compareValues(const QVariant& a, const QVariant& b, bool case
         const QDateTime x = toDateTime(a), y = toDateTime(b);
         if (x.isValid() && y.isValid()) return x < y ? -1 : (x > y ? 1 : 0);
     }
-    const int c = a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive
-                                                                     : Qt::CaseSensitive);
+    const int c = a.toString().compare(b.toString(),
+                                       caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

@@ -15,7 +15,7 @@
 namespace tavro::data {
 
 class FilterExpression {
-public:
+  public:
     // Throws AppError "Filtre ifadesi okunamadı: ..." for a text it cannot read.
     static std::shared_ptr<FilterExpression> parse(const QString& text);
     virtual ~FilterExpression() = default;

@@ -72,14 +72,17 @@ QList<int> MemTable::indexFieldIndexes() const {
     return out;
 }
 
-int MemTable::compareRows(const RecordBuffer& a, const RecordBuffer& b, const QList<int>& idx) const {
+int MemTable::compareRows(const RecordBuffer& a, const RecordBuffer& b,
+                          const QList<int>& idx) const {
     for (int i : idx) {
         const QVariant& x = a.values.at(i);
         const QVariant& y = b.values.at(i);
         const bool xn = x.isNull(), yn = y.isNull();
         int c = 0;
-        if (xn || yn) c = xn == yn ? 0 : (xn ? -1 : 1);  // NULL sorts first
-        else c = compareValues(x, y, m_active.caseInsensitive).value_or(0);
+        if (xn || yn)
+            c = xn == yn ? 0 : (xn ? -1 : 1);  // NULL sorts first
+        else
+            c = compareValues(x, y, m_active.caseInsensitive).value_or(0);
         if (c != 0) return m_active.descending ? -c : c;
     }
     return 0;
@@ -93,16 +96,18 @@ void MemTable::orderRows(std::vector<RecordBuffer*>& rows) const {
     });
 }
 
-int MemTable::seekRow(const QList<int>& fields, const QVariantList& values, LocateOptions options) const {
+int MemTable::seekRow(const QList<int>& fields, const QVariantList& values,
+                      LocateOptions options) const {
     // Binary search where the request is a leading part of the active index; otherwise (or
     // while a row is being edited out of its place) the plain scan.
     const QList<int> idx = m_active.fields.isEmpty() ? QList<int>() : indexFieldIndexes();
     const bool ci = options.testFlag(LocateOption::CaseInsensitive);
-    const bool usable = !idx.isEmpty() && fields.size() <= idx.size() &&
-                        idx.mid(0, fields.size()) == fields && !isEditing() &&
-                        !options.testFlag(LocateOption::PartialKey) && ci == m_active.caseInsensitive &&
-                        std::none_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); }) &&
-                        std::all_of(fields.begin(), fields.end(), [&](int f) { return field(f)->isData(); });
+    const bool usable =
+        !idx.isEmpty() && fields.size() <= idx.size() && idx.mid(0, fields.size()) == fields &&
+        !isEditing() && !options.testFlag(LocateOption::PartialKey) &&
+        ci == m_active.caseInsensitive &&
+        std::none_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); }) &&
+        std::all_of(fields.begin(), fields.end(), [&](int f) { return field(f)->isData(); });
     if (!usable) return DataSet::seekRow(fields, values, options);
     const auto& rows = view();
     auto keyCompare = [&](const RecordBuffer* r) {
@@ -123,8 +128,9 @@ bool MemTable::findKey(const QVariantList& values) {
     if (m_active.fields.isEmpty())
         throw AppError(QStringLiteral("'%1' tablosunda etkin dizin yok.").arg(name()));
     const QStringList names = m_active.fields.split(u';', Qt::SkipEmptyParts).mid(0, values.size());
-    return locate(names.join(u';'), values.size() == 1 ? values.first() : QVariant(values),
-                  m_active.caseInsensitive ? LocateOptions(LocateOption::CaseInsensitive) : LocateOptions());
+    return locate(
+        names.join(u';'), values.size() == 1 ? values.first() : QVariant(values),
+        m_active.caseInsensitive ? LocateOptions(LocateOption::CaseInsensitive) : LocateOptions());
 }
 
 void MemTable::emptyTable() {

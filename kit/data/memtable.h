@@ -19,7 +19,7 @@ struct IndexDef {
 };
 
 class MemTable : public DataSet {
-public:
+  public:
     MemTable() = default;
     explicit MemTable(const QString& name) { setName(name); }
 
@@ -47,14 +47,14 @@ public:
     // when closed and leaves the cursor on the first row.
     void loadFromResultSet(const tavro::sql::ResultSet& result);
 
-protected:
+  protected:
     void internalOpen() override;
     void orderRows(std::vector<RecordBuffer*>& rows) const override;
     bool ordersRows() const override { return !m_active.fields.isEmpty(); }
     int seekRow(const QList<int>& fields, const QVariantList& values,
                 LocateOptions options) const override;
 
-private:
+  private:
     void activate(const IndexDef& index);
     QList<int> indexFieldIndexes() const;
     int compareRows(const RecordBuffer& a, const RecordBuffer& b, const QList<int>& idx) const;

@@ -15,7 +15,8 @@ using sql::ResultSet;
 QString quoteIdent(const QString& name) {
     QStringList parts;
     for (QString p : name.split(u'.')) {
-        if (p.startsWith(u'[') && p.endsWith(u']')) p = p.mid(1, p.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
+        if (p.startsWith(u'[') && p.endsWith(u']'))
+            p = p.mid(1, p.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
         parts << u'[' + QString(p).replace(u']', QStringLiteral("]]")) + u']';
     }
     return parts.join(u'.');
@@ -37,7 +38,8 @@ QStringList scanParams(const QString& s) {
         const QChar c = s[i];
         if (c == u'\'' || c == u'"' || c == u'[') {
             const QChar close = c == u'[' ? QChar(u']') : c;
-            for (++i; i < n && s[i] != close; ++i) {}
+            for (++i; i < n && s[i] != close; ++i) {
+            }
         } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
             while (i < n && s[i] != u'\n') ++i;
         } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
@@ -230,8 +232,9 @@ bool SqlDataSet::fillParamsFromMaster() {
 void SqlDataSet::masterChanged() {
     const DataSet* m = master();
     const QStringList names = paramNames();
-    const bool byParams = m && std::any_of(names.begin(), names.end(),
-                                           [&](const QString& p) { return m->findField(p) != nullptr; });
+    const bool byParams = m && std::any_of(names.begin(), names.end(), [&](const QString& p) {
+                              return m->findField(p) != nullptr;
+                          });
     if (!byParams) {
         DataSet::masterChanged();
         return;
@@ -249,7 +252,8 @@ void SqlDataSet::masterChanged() {
 
 void SqlDataSet::requireKey(const char* what) const {
     if (m_table.isEmpty() || m_keys.isEmpty())
-        throw AppError(QStringLiteral("Bu kayıt %1: tablo anahtarı bulunamadı.").arg(QString::fromUtf8(what)));
+        throw AppError(
+            QStringLiteral("Bu kayıt %1: tablo anahtarı bulunamadı.").arg(QString::fromUtf8(what)));
 }
 
 bool SqlDataSet::writable(const Field& f) const {
@@ -263,7 +267,8 @@ QString SqlDataSet::keyCondition(const RecordBuffer& buf, bool oldKey, QVariantM
         const Field* f = field(m_keys[i]);
         const QVariant v = oldKey ? buf.originalValue(f->index()) : buf.values.at(f->index());
         if (!v.isValid() || v.isNull())
-            throw AppError(QStringLiteral("Bu kayıt güncellenemez: '%1' anahtar değeri boş.").arg(f->fieldName()));
+            throw AppError(QStringLiteral("Bu kayıt güncellenemez: '%1' anahtar değeri boş.")
+                               .arg(f->fieldName()));
         const QString p = QStringLiteral("k%1").arg(i);
         parts << quoteIdent(f->baseName()) + QStringLiteral(" = :") + p;
         params.insert(p, v);
@@ -285,10 +290,10 @@ void SqlDataSet::writeInsert(RecordBuffer& buf) {
         params.insert(p, v);
     }
     const QString table = quoteIdent(m_table);
-    const QString text = cols.isEmpty()
-                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString text = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(table, cols.join(QStringLiteral(", ")),
+                                                   marks.join(QStringLiteral(", ")));
     exec(text, params);
     // A key the database assigned is read back; the rest of the row follows by key.
     for (int k : m_keys) {
@@ -318,8 +323,9 @@ void SqlDataSet::writeUpdate(RecordBuffer& buf) {
                                   .arg(quoteIdent(m_table), sets.join(QStringLiteral(", ")), where),
                               params);
     if (rs.rowsAffected == 0)
-        throw AppError(QStringLiteral("Kayıt güncellenemedi: satır bulunamadı ya da başka bir kullanıcı "
-                                      "tarafından değiştirilmiş."));
+        throw AppError(
+            QStringLiteral("Kayıt güncellenemedi: satır bulunamadı ya da başka bir kullanıcı "
+                           "tarafından değiştirilmiş."));
     reselect(buf);
 }
 
@@ -327,10 +333,12 @@ void SqlDataSet::writeDelete(const RecordBuffer& row) {
     requireKey("silinemez");
     QVariantMap params;
     const QString where = keyCondition(row, true, params);
-    const ResultSet rs = exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdent(m_table), where), params);
+    const ResultSet rs =
+        exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdent(m_table), where), params);
     if (rs.rowsAffected == 0)
-        throw AppError(QStringLiteral("Kayıt silinemedi: satır bulunamadı ya da başka bir kullanıcı "
-                                      "tarafından silinmiş."));
+        throw AppError(
+            QStringLiteral("Kayıt silinemedi: satır bulunamadı ya da başka bir kullanıcı "
+                           "tarafından silinmiş."));
 }
 
 bool SqlDataSet::reselect(RecordBuffer& buf) {
@@ -354,7 +362,8 @@ bool SqlDataSet::reselect(RecordBuffer& buf) {
                                   .arg(cols.join(QStringLiteral(", ")), quoteIdent(m_table), where),
                               params);
     if (rs.isEmpty()) return false;
-    for (int c = 0; c < idx.size(); ++c) buf.values[idx[c]] = loadValue(*field(idx[c]), rs.rows[0].value(c));
+    for (int c = 0; c < idx.size(); ++c)
+        buf.values[idx[c]] = loadValue(*field(idx[c]), rs.rows[0].value(c));
     return true;
 }
 
@@ -363,8 +372,10 @@ void SqlDataSet::internalPost(RecordBuffer& buffer, bool inserting) {
         requireKey("güncellenemez");
         return;
     }
-    if (inserting) writeInsert(buffer);
-    else writeUpdate(buffer);
+    if (inserting)
+        writeInsert(buffer);
+    else
+        writeUpdate(buffer);
 }
 
 void SqlDataSet::internalDelete(RecordBuffer& row) {
@@ -399,8 +410,10 @@ void SqlDataSet::updateBatch() {
         for (const auto& r : storage()) {
             if (r->status != RowStatus::Inserted && r->status != RowStatus::Modified) continue;
             RecordBuffer copy = *r;
-            if (r->status == RowStatus::Inserted) writeInsert(copy);
-            else writeUpdate(copy);
+            if (r->status == RowStatus::Inserted)
+                writeInsert(copy);
+            else
+                writeUpdate(copy);
             written.emplace_back(r.get(), std::move(copy.values));
         }
         if (own) c.commit();

@@ -32,7 +32,7 @@ enum class CursorType { ForwardOnly, Static, Keyset, Dynamic };
 enum class LockType { ReadOnly, Pessimistic, Optimistic, BatchOptimistic };
 
 class SqlDataSet : public DataSet {
-public:
+  public:
     explicit SqlDataSet(tavro::sql::Connection* connection = nullptr);
 
     tavro::sql::Connection* connection() const { return m_connection; }
@@ -87,7 +87,7 @@ public:
     // Runs the statement again, keeping the cursor on the same record number.
     void requery() { refresh(); }
 
-protected:
+  protected:
     void internalOpen() override;
     void internalClose() override;
     void internalPost(RecordBuffer& buffer, bool inserting) override;
@@ -102,7 +102,7 @@ protected:
     tavro::sql::ResultSet exec(const QString& sql, const QVariantMap& params);
     tavro::sql::Connection& conn() const;
 
-private:
+  private:
     void buildFields(const tavro::sql::ResultSet& rs);
     void loadRows(const tavro::sql::ResultSet& rs);
     void requireKey(const char* what) const;
@@ -128,7 +128,7 @@ private:
 
 // A stored procedure whose result (if any) the dataset shows.
 class SqlStoredProc : public SqlDataSet {
-public:
+  public:
     explicit SqlStoredProc(tavro::sql::Connection* connection = nullptr) : SqlDataSet(connection) {}
     const QString& procedureName() const { return m_procedure; }
     void setProcedureName(const QString& n);
@@ -140,10 +140,10 @@ public:
     void execProc();
     int returnValue() const { return m_returnValue; }
 
-protected:
+  protected:
     tavro::sql::ResultSet runCommand() override;
 
-private:
+  private:
     QString m_procedure;
     QList<tavro::sql::ProcParam> m_procParams;
     int m_returnValue = 0;

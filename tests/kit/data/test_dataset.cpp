@@ -41,12 +41,14 @@ struct Counter {
 };
 
 class People : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         t.setName(QStringLiteral("TKisi"));
         declarePeople(t);
         t.open();
-        fill(t, {{1, QStringLiteral("Ayşe"), 30}, {2, QStringLiteral("Burak"), 25}, {3, QStringLiteral("Cem"), 40}});
+        fill(t, {{1, QStringLiteral("Ayşe"), 30},
+                 {2, QStringLiteral("Burak"), 25},
+                 {3, QStringLiteral("Cem"), 40}});
     }
     int id() { return t.fieldByName(u"ID")->asInteger(); }
     MemTable t;
@@ -54,10 +56,10 @@ protected:
 
 // Throws from the store when asked to, like a database refusing a row.
 class RefusingTable : public MemTable {
-public:
+  public:
     bool refuse = false;
 
-protected:
+  protected:
     void internalPost(RecordBuffer&, bool) override {
         if (refuse) throw AppError(QStringLiteral("UNIQUE constraint failed: T.ID"));
     }
@@ -74,25 +76,29 @@ TEST_F(People, NavigationCases) {
         int recNo;
         bool bof, eof;
     } cases[] = {
-        {"", 1, true, false},
-        {"n", 2, false, false},
-        {"nn", 3, false, false},
-        {"nnn", 3, false, true},
-        {"l", 3, false, true},
-        {"lp", 2, false, false},
-        {"p", 1, true, false},
-        {"lf", 1, true, false},
-        {"5", 3, false, true},
+        {"", 1, true, false},    {"n", 2, false, false}, {"nn", 3, false, false},
+        {"nnn", 3, false, true}, {"l", 3, false, true},  {"lp", 2, false, false},
+        {"p", 1, true, false},   {"lf", 1, true, false}, {"5", 3, false, true},
     };
     for (const Case& c : cases) {
         t.first();
         for (const char* s = c.steps; *s; ++s) {
             switch (*s) {
-                case 'n': t.next(); break;
-                case 'p': t.prior(); break;
-                case 'f': t.first(); break;
-                case 'l': t.last(); break;
-                case '5': t.moveBy(5); break;
+                case 'n':
+                    t.next();
+                    break;
+                case 'p':
+                    t.prior();
+                    break;
+                case 'f':
+                    t.first();
+                    break;
+                case 'l':
+                    t.last();
+                    break;
+                case '5':
+                    t.moveBy(5);
+                    break;
             }
         }
         EXPECT_EQ(t.recNo(), c.recNo) << c.steps;
@@ -130,28 +136,72 @@ TEST_F(People, EditingCases) {
         int recNo;
     } cases[] = {
         {"insert before the current row",
-         [](MemTable& t) { t.next(); t.insert(); t.fieldByName(u"ID")->setAsInteger(9); t.post(); },
-         {1, 9, 2, 3}, 2},
+         [](MemTable& t) {
+             t.next();
+             t.insert();
+             t.fieldByName(u"ID")->setAsInteger(9);
+             t.post();
+         },
+         {1, 9, 2, 3},
+         2},
         {"append at the end",
-         [](MemTable& t) { t.append(); t.fieldByName(u"ID")->setAsInteger(9); t.post(); },
-         {1, 2, 3, 9}, 4},
+         [](MemTable& t) {
+             t.append();
+             t.fieldByName(u"ID")->setAsInteger(9);
+             t.post();
+         },
+         {1, 2, 3, 9},
+         4},
         {"moving posts a modified row",
-         [](MemTable& t) { t.edit(); t.fieldByName(u"ID")->setAsInteger(7); t.next(); },
-         {7, 2, 3}, 2},
+         [](MemTable& t) {
+             t.edit();
+             t.fieldByName(u"ID")->setAsInteger(7);
+             t.next();
+         },
+         {7, 2, 3},
+         2},
         {"moving cancels an unmodified insert",
-         [](MemTable& t) { t.insert(); t.last(); }, {1, 2, 3}, 3},
+         [](MemTable& t) {
+             t.insert();
+             t.last();
+         },
+         {1, 2, 3},
+         3},
         {"cancel restores the row",
-         [](MemTable& t) { t.edit(); t.fieldByName(u"ID")->setAsInteger(7); t.cancel(); },
-         {1, 2, 3}, 1},
-        {"delete in the middle goes to the next row", [](MemTable& t) { t.next(); t.deleteRecord(); },
-         {1, 3}, 2},
-        {"delete of the last row goes back", [](MemTable& t) { t.last(); t.deleteRecord(); }, {1, 2}, 2},
-        {"delete in insert state cancels", [](MemTable& t) { t.insert(); t.deleteRecord(); },
-         {1, 2, 3}, 1},
+         [](MemTable& t) {
+             t.edit();
+             t.fieldByName(u"ID")->setAsInteger(7);
+             t.cancel();
+         },
+         {1, 2, 3},
+         1},
+        {"delete in the middle goes to the next row",
+         [](MemTable& t) {
+             t.next();
+             t.deleteRecord();
+         },
+         {1, 3},
+         2},
+        {"delete of the last row goes back",
+         [](MemTable& t) {
+             t.last();
+             t.deleteRecord();
+         },
+         {1, 2},
+         2},
+        {"delete in insert state cancels",
+         [](MemTable& t) {
+             t.insert();
+             t.deleteRecord();
+         },
+         {1, 2, 3},
+         1},
     };
     for (const Case& c : cases) {
         t.emptyTable();
-        fill(t, {{1, QStringLiteral("Ayşe"), 30}, {2, QStringLiteral("Burak"), 25}, {3, QStringLiteral("Cem"), 40}});
+        fill(t, {{1, QStringLiteral("Ayşe"), 30},
+                 {2, QStringLiteral("Burak"), 25},
+                 {3, QStringLiteral("Cem"), 40}});
         c.act(t);
         EXPECT_EQ(t.state(), DataSetState::Browse) << c.name;
         EXPECT_EQ(ids(t), c.ids) << c.name;
@@ -247,7 +297,9 @@ TEST(MemTableBasics, RefusedPostKeepsTheUsersValues) {
 
 TEST_F(People, HooksFireInOrder) {
     QStringList log;
-    auto rec = [&log](const char* n) { return [&log, n](DataSet&) { log << QString::fromLatin1(n); }; };
+    auto rec = [&log](const char* n) {
+        return [&log, n](DataSet&) { log << QString::fromLatin1(n); };
+    };
     t.close();
     t.BeforeOpen = rec("BeforeOpen");
     t.AfterOpen = rec("AfterOpen");
@@ -279,11 +331,12 @@ TEST_F(People, HooksFireInOrder) {
     t.deleteRecord();
     t.next();  // nowhere to go: BeforeScroll only
     t.close();
-    EXPECT_EQ(log.join(u','),
-              QStringLiteral("BeforeOpen,AfterOpen,BeforeInsert,BeforeScroll,OnNewRecord,AfterInsert,"
-                             "AfterScroll,BeforePost,AfterPost,BeforeEdit,AfterEdit,BeforeCancel,"
-                             "AfterCancel,BeforeDelete,BeforeScroll,AfterDelete,AfterScroll,"
-                             "BeforeScroll,BeforeClose,AfterClose"));
+    EXPECT_EQ(
+        log.join(u','),
+        QStringLiteral("BeforeOpen,AfterOpen,BeforeInsert,BeforeScroll,OnNewRecord,AfterInsert,"
+                       "AfterScroll,BeforePost,AfterPost,BeforeEdit,AfterEdit,BeforeCancel,"
+                       "AfterCancel,BeforeDelete,BeforeScroll,AfterDelete,AfterScroll,"
+                       "BeforeScroll,BeforeClose,AfterClose"));
 }
 
 TEST_F(People, AbortInABeforeHookChangesNothing) {
@@ -337,16 +390,11 @@ TEST_F(People, FilterCases) {
         const char* filter;
         QList<int> ids;
     } cases[] = {
-        {"YAS > 26", {1, 3}},
-        {"YAS >= 25 AND YAS < 40", {1, 2}},
-        {"ID = 1 OR ID = 4", {1, 4}},
-        {"NOT (ID = 1 OR ID = 4)", {2, 3}},
-        {"AD = 'Ay*'", {1}},
-        {"AD LIKE 'a%'", {4}},
-        {"YAS IS NULL", {4}},
-        {"YAS IS NOT NULL AND [AD] <> 'Cem'", {1, 2}},
-        {"ID IN (2, 3)", {2, 3}},
-        {"YAS = NULL", {4}},
+        {"YAS > 26", {1, 3}},         {"YAS >= 25 AND YAS < 40", {1, 2}},
+        {"ID = 1 OR ID = 4", {1, 4}}, {"NOT (ID = 1 OR ID = 4)", {2, 3}},
+        {"AD = 'Ay*'", {1}},          {"AD LIKE 'a%'", {4}},
+        {"YAS IS NULL", {4}},         {"YAS IS NOT NULL AND [AD] <> 'Cem'", {1, 2}},
+        {"ID IN (2, 3)", {2, 3}},     {"YAS = NULL", {4}},
     };
     t.SetFiltered(true);
     for (const Case& c : cases) {
@@ -404,7 +452,8 @@ TEST_F(People, IndexesSortAndFind) {
 }
 
 TEST_F(People, LocateAndLookup) {
-    EXPECT_TRUE(t.locate(QStringLiteral("AD"), QStringLiteral("cem"), LocateOption::CaseInsensitive));
+    EXPECT_TRUE(
+        t.locate(QStringLiteral("AD"), QStringLiteral("cem"), LocateOption::CaseInsensitive));
     EXPECT_EQ(id(), 3);
     EXPECT_FALSE(t.locate(QStringLiteral("AD"), QStringLiteral("cem")));
     EXPECT_TRUE(t.locate(QStringLiteral("AD"), QStringLiteral("Bu"), LocateOption::PartialKey));

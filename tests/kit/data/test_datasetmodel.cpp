@@ -9,7 +9,7 @@ using namespace tavro::data;
 namespace {
 
 class Grid : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         t.addFieldDef(QStringLiteral("ID"), FieldType::ftInteger);

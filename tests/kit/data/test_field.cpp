@@ -12,7 +12,7 @@ using namespace tavro::data;
 namespace {
 
 class TurkishLocale : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 };
@@ -92,7 +92,7 @@ TEST_F(TurkishLocale, DatePatterns) {
 }
 
 class FieldValues : public TurkishLocale {
-protected:
+  protected:
     void SetUp() override {
         TurkishLocale::SetUp();
         t.setName(QStringLiteral("T"));
@@ -125,7 +125,8 @@ TEST_F(FieldValues, WritesConvertToTheFieldType) {
         {"AD", 12, QStringLiteral("12")},
         {"TARIH", QStringLiteral("07.03.2024"), QDate(2024, 3, 7)},
         {"TARIH", QDateTime(QDate(2024, 3, 7), QTime(10, 0)), QDate(2024, 3, 7)},
-        {"ZAMAN", QStringLiteral("2024-03-07 10:30:00"), QDateTime(QDate(2024, 3, 7), QTime(10, 30))},
+        {"ZAMAN", QStringLiteral("2024-03-07 10:30:00"),
+         QDateTime(QDate(2024, 3, 7), QTime(10, 30))},
     };
     for (const Case& c : cases) {
         Field* f = t.fieldByName(QString::fromLatin1(c.field));

@@ -17,7 +17,7 @@ using tavro::sql::Connection;
 namespace {
 
 class SqlFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("t.db"));
@@ -27,17 +27,17 @@ protected:
         const QString cs = QStringLiteral("Provider=SQLite;Data Source=%1").arg(path);
         db.setConnectionString(cs);
         other.setConnectionString(cs);
-        for (const char* s : {
-                 "CREATE TABLE KISI (ID INTEGER PRIMARY KEY AUTOINCREMENT, AD NVARCHAR(50) NOT NULL UNIQUE, "
-                 "YAS INT DEFAULT 18, [AD SOYAD] NVARCHAR(100))",
-                 "CREATE TABLE BILET (KOD NVARCHAR(10) NOT NULL PRIMARY KEY, RESID INT NOT NULL, FIYAT FLOAT)",
-                 "CREATE TABLE NOTLAR (METIN NVARCHAR(100))",
-                 "INSERT INTO KISI (AD, YAS) VALUES ('Ayşe', 30)",
-                 "INSERT INTO KISI (AD, YAS) VALUES ('Burak', 25)",
-                 "INSERT INTO BILET VALUES ('B1', 1, 10.5)",
-                 "INSERT INTO BILET VALUES ('B2', 1, 20)",
-                 "INSERT INTO BILET VALUES ('B3', 2, 30)",
-                 "INSERT INTO NOTLAR VALUES ('x')"})
+        for (const char* s :
+             {"CREATE TABLE KISI (ID INTEGER PRIMARY KEY AUTOINCREMENT, AD NVARCHAR(50) NOT NULL "
+              "UNIQUE, "
+              "YAS INT DEFAULT 18, [AD SOYAD] NVARCHAR(100))",
+              "CREATE TABLE BILET (KOD NVARCHAR(10) NOT NULL PRIMARY KEY, RESID INT NOT NULL, "
+              "FIYAT FLOAT)",
+              "CREATE TABLE NOTLAR (METIN NVARCHAR(100))",
+              "INSERT INTO KISI (AD, YAS) VALUES ('Ayşe', 30)",
+              "INSERT INTO KISI (AD, YAS) VALUES ('Burak', 25)",
+              "INSERT INTO BILET VALUES ('B1', 1, 10.5)", "INSERT INTO BILET VALUES ('B2', 1, 20)",
+              "INSERT INTO BILET VALUES ('B3', 2, 30)", "INSERT INTO NOTLAR VALUES ('x')"})
             db.execute(QString::fromUtf8(s));
     }
     QVariant scalar(const char* sql) { return other.execute(QString::fromUtf8(sql)).scalar(); }
@@ -84,7 +84,7 @@ TEST_F(SqlFixture, InsertUpdateDeleteRoundTrips) {
     q.fieldByName(u"AD SOYAD")->setAsString(QStringLiteral("Cem Can"));
     q.post();
     const int id = q.fieldByName(u"ID")->asInteger();
-    EXPECT_EQ(id, 3);  // the database's key, read back
+    EXPECT_EQ(id, 3);                                   // the database's key, read back
     EXPECT_EQ(q.fieldByName(u"YAS")->asInteger(), 18);  // the column default, read back
     EXPECT_EQ(scalar("SELECT [AD SOYAD] FROM KISI WHERE ID = 3").toString(), u"Cem Can");
 
@@ -148,7 +148,8 @@ TEST_F(SqlFixture, RowsGoneFromTheDatabaseAreReportedNotIgnored) {
 }
 
 TEST_F(SqlFixture, ResultsWithoutATableKeyAreNotWritten) {
-    for (const char* text : {"SELECT AD, YAS FROM KISI", "SELECT * FROM NOTLAR", "SELECT COUNT(*) AS N FROM KISI"}) {
+    for (const char* text :
+         {"SELECT AD, YAS FROM KISI", "SELECT * FROM NOTLAR", "SELECT COUNT(*) AS N FROM KISI"}) {
         SqlDataSet q(&db);
         q.setCommandText(QString::fromLatin1(text));
         q.open();
@@ -200,7 +201,8 @@ TEST_F(SqlFixture, BatchChangesWaitForUpdateBatch) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KISI WHERE ID = 2").toInt(), 0);
     EXPECT_EQ(scalar("SELECT YAS FROM KISI WHERE AD = 'Cem'").toInt(), 20);
     q.last();
-    EXPECT_EQ(q.fieldByName(u"ID")->asInteger(), scalar("SELECT ID FROM KISI WHERE AD = 'Cem'").toInt());
+    EXPECT_EQ(q.fieldByName(u"ID")->asInteger(),
+              scalar("SELECT ID FROM KISI WHERE AD = 'Cem'").toInt());
 }
 
 TEST_F(SqlFixture, CancelBatchUndoesEveryPendingChange) {
