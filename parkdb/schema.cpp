@@ -209,8 +209,13 @@ void applyHandleSetup(sqlite3* db) {
     lite::execScript(db, QStringLiteral("PRAGMA busy_timeout = 5000; PRAGMA foreign_keys = OFF;"));
     if (onDisk && sqlite3_db_readonly(db, "main") == 0 && sqlite3_get_autocommit(db)) {
         // WAL lets booths, the kiosk and the tools read while one writes. Checkpoints wait for a
-        // large log (or the last close), so a sale does not pay for one every few sales.
-        lite::execScript(db, QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+        // large log (or the last close), so a sale does not pay for one every few sales. Parks
+        // are made in WAL mode; a file in another mode that is busy elsewhere stays as it is
+        // rather than failing the open.
+        if (lite::scalar(db, QStringLiteral("PRAGMA journal_mode")).toString() !=
+            QLatin1String("wal"))
+            sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        lite::execScript(db, QStringLiteral("PRAGMA synchronous = NORMAL;"
                                             " PRAGMA wal_autocheckpoint = 20000;"));
     }
     lite::execScript(db, QString::fromLatin1(kInfoSchemaView));
