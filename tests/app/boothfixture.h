@@ -41,10 +41,11 @@ T* child(QObject& w, const char* name) {
     return c;
 }
 
-class Booth {
+// The files of a booth: the park, the program folder and the configuration folder.
+class BoothFiles {
 public:
     // `configured`: Database.ini and Config.ini written for the park; otherwise a first run.
-    explicit Booth(bool configured = true) {
+    explicit BoothFiles(bool configured = true) {
         ensureGuiApp();
         qputenv("TAVRO_CONFIG_DIR", m_config.path().toUtf8());
         shell::resetAppGlobals();
@@ -54,7 +55,7 @@ public:
             config(QStringLiteral("Sistem"), QStringLiteral("TavroNo"), QStringLiteral("1"));
         }
     }
-    ~Booth() { qunsetenv("TAVRO_CONFIG_DIR"); }
+    ~BoothFiles() { qunsetenv("TAVRO_CONFIG_DIR"); }
 
     QString bin() const { return m_bin.path(); }
     TempPark& park() { return m_park; }
@@ -81,6 +82,25 @@ public:
         return form;
     }
 
+    // The demo login of `level`.
+    parkdb::DemoLogin login(int level) const {
+        for (const auto& l : m_park.demo().logins)
+            if (l.adminLevel == level) return l;
+        ADD_FAILURE() << "no demo login of level " << level;
+        return {};
+    }
+
+private:
+    TempPark m_park;
+    QTemporaryDir m_bin;
+    QTemporaryDir m_config;
+};
+
+// A booth whose messages and modal windows are scripted.
+class Booth : public BoothFiles {
+public:
+    using BoothFiles::BoothFiles;
+
     // Queues a login with `email` / `password` for the next login window.
     void scriptLogin(const QString& email, const QString& password) {
         modals.on(QStringLiteral("FGiris"), [email, password](QDialog& d) {
@@ -91,21 +111,8 @@ public:
     }
     void scriptLogin(const parkdb::DemoLogin& l) { scriptLogin(l.email, l.password); }
 
-    // The demo login of `level`.
-    parkdb::DemoLogin login(int level) const {
-        for (const auto& l : m_park.demo().logins)
-            if (l.adminLevel == level) return l;
-        ADD_FAILURE() << "no demo login of level " << level;
-        return {};
-    }
-
     widgets::ScriptedDialogs dialogs;
     widgets::ScriptedModals modals;
-
-private:
-    TempPark m_park;
-    QTemporaryDir m_bin;
-    QTemporaryDir m_config;
 };
 
 }  // namespace tavro::testing
