@@ -21,6 +21,7 @@
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
 #include "payment/tyazarkasa.h"
+#include "printing/cardreader.h"
 #include "shell/appglobals.h"
 #include "shell/config.h"
 #include "shell/permissions.h"
@@ -162,6 +163,7 @@ void TMainForm::FormCreate(const QString& exePath) {
 
     pc->setCurrentIndex(0);
     yk = std::make_unique<payment::TYazarKasa>();
+    OkuyucuLibHandle = std::make_unique<printing::CardReader>();
 
     setAppDir(QFileInfo(exePath).absolutePath());
     AppDizin = appDir();
@@ -270,7 +272,7 @@ bool TMainForm::FormShow() {
         stdConfig(QStringLiteral("Tavro"), QStringLiteral("Yazarkasa Fis Limiti"), QStringLiteral("1200")).trimmed().toInt(&ok);
     g.ReceiptLimit = ok ? limit : 1200;
 
-    if (!FKartOkuyucuKeyboardEmulation) openCardReader();
+    openCardReader();
 
     if (!uniDb.connectionString().isEmpty()) {
         try {
@@ -321,9 +323,15 @@ bool TMainForm::FormShow() {
     return true;
 }
 
+void TMainForm::openCardReader() {
+    // In keyboard emulation the reader types into the focused field: no library is loaded.
+    OkuyucuLibHandle->start(AppDizin, FKartOkuyuPort, FKartOkuyucuKeyboardEmulation);
+}
+
+QString TMainForm::ReadCard() { return OkuyucuLibHandle->ReadCard(); }
+
 // ---- steps filled by the sale, payment and printing windows ----------------------------------
 
-void TMainForm::openCardReader() {}
 void TMainForm::applyDateLimits() {}
 void TMainForm::styleEditorButtons() {}
 void TMainForm::openSaleTables() {}

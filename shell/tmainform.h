@@ -22,6 +22,9 @@ class QToolButton;
 namespace tavro::payment {
 class TYazarKasa;
 }
+namespace tavro::printing {
+class CardReader;
+}
 
 namespace tavro::shell {
 
@@ -93,6 +96,11 @@ public:
     QueryHelpers q;
     AttemptLog tLog;
     std::unique_ptr<payment::TYazarKasa> yk;
+    // The card reader and its library (loaded by the first show unless the reader types as a
+    // keyboard).
+    std::unique_ptr<printing::CardReader> OkuyucuLibHandle;
+    // The number of the card on the reader; empty when there is none or no reader.
+    QString ReadCard();
 
     // ---- components ----
     QLabel* lblFirmaIsim = nullptr;

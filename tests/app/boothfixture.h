@@ -53,6 +53,8 @@ public:
         if (configured) {
             prepareProgramDir(bin());
             config(QStringLiteral("Sistem"), QStringLiteral("TavroNo"), QStringLiteral("1"));
+            // No reader library in the program folder: the reader types as a keyboard.
+            config(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"), QStringLiteral("1"));
         }
     }
     ~BoothFiles() { qunsetenv("TAVRO_CONFIG_DIR"); }

@@ -1,6 +1,7 @@
 // Start-up of the booth: the creation step, the run modes, the first show and the clock.
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -9,6 +10,7 @@
 
 #include "boothfixture.h"
 #include "kit/os/clock.h"
+#include "printing/cardreader.h"
 
 namespace tavro::testing {
 namespace {
@@ -209,6 +211,55 @@ TEST(Startup, FirstShowFillsTheStatusBarAndTheClockTicks) {
     EXPECT_TRUE(form->tLog.active());
     EXPECT_EQ(form->FYerli, QStringLiteral("1444"));
     EXPECT_EQ(form->FKartOkuyuPort, QStringLiteral("COM3"));
+}
+
+struct ReaderCase {
+    const char* name;
+    bool keyboard;
+    bool libraryInFolder;
+    QStringList messages;
+    bool loaded;
+};
+
+TEST(Startup, CardReaderIsLoadedFromTheProgramFolderUnlessItTypes) {
+#ifndef TAVRO_TEST_READER_LIB
+    GTEST_SKIP() << "the reader stand-in is not built";
+#else
+    const ReaderCase cases[] = {
+        {"keyboard emulation", true, false, {}, false},
+        {"library missing", false, false, {QStringLiteral("Okuyucu için \"USB14MLib.dll\" yüklenemedi!")}, false},
+        {"library present", false, true, {}, true},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Booth booth;
+        booth.config(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"),
+                     c.keyboard ? QStringLiteral("1") : QStringLiteral("0"));
+        if (c.libraryInFolder)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRO_TEST_READER_LIB), booth.bin() + QStringLiteral("/libUSB14MLib.so")));
+        booth.scriptLogin(booth.login(1));
+        const auto form = booth.start();
+        ASSERT_TRUE(form->FormShow());
+        EXPECT_EQ(booth.dialogs.messages, c.messages);
+        EXPECT_EQ(form->OkuyucuLibHandle->isLoaded(), c.loaded);
+        if (!c.loaded) {
+            EXPECT_EQ(form->ReadCard(), QString());
+            continue;
+        }
+        // The stand-in's card is the content of the file TAVRO_CARD_FILE names.
+        QTemporaryDir cards;
+        const QString cardFile = cards.filePath(QStringLiteral("kart.txt"));
+        QFile f(cardFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("04A1B2C3\n");
+        f.close();
+        qputenv("TAVRO_CARD_FILE", cardFile.toLocal8Bit());
+        EXPECT_EQ(form->ReadCard(), QStringLiteral("04A1B2C3"));
+        qunsetenv("TAVRO_CARD_FILE");
+        EXPECT_EQ(form->ReadCard(), QString());
+        EXPECT_EQ(booth.dialogs.lastMessage(), QStringLiteral("Kart okyucuya bağlanılamadı! Port:COM3"));
+    }
+#endif
 }
 
 }  // namespace
