@@ -72,22 +72,22 @@ const char* const kViews[] = {
     " WHERE R.PORTALID = " PARK_PORTAL " AND T.ISCARDREQUIRED = 1"
     " AND IFNULL(R.TICKETTYPEID, 0) <> 84 AND " LIVE_RES,
 
-    // Reservations per user and sales day, for the cash desk's user list.
+    // Booth reservations per user and sales day, for the cash desk's user list.
     "CREATE VIEW VW_TOUR_SALES AS SELECT"
     " R.ID AS RESID, R.PORTALID AS PORTALID, R.CREATORID AS USERID,"
     " IFNULL(U.FULLNAME, CAST(R.CREATORID AS TEXT)) AS \"USER\", R.BOOTHNO AS BOOTHNO,"
     " R.CREATIONDATE AS SALEDATE_, R.CREATION_DATE AS CREATION_DATE, R.PNR AS PNR,"
     " R.TOTAL AS TOTAL, R.SALECHANNEL AS SALECHANNEL"
     " FROM PACKAGETOUR_RESERVATION R LEFT JOIN STDUSER U ON U.ID = R.CREATORID"
-    " WHERE " LIVE_RES,
+    " WHERE R.SALECHANNEL IN (1, 4) AND " LIVE_RES,
 
-    // Cash and card taken per reservation (payments sit on the first reservation of a sale).
+    // Cash and card taken per booth reservation (payments sit on the first one of a sale).
     "CREATE VIEW VW_TOUR_SALES_KASA AS SELECT"
     " R.ID AS RESID, R.PORTALID AS PORTALID, R.CREATORID AS KullaniciId,"
     " R.CREATIONDATE AS SatisTarihi, R.BOOTHNO AS BOOTHNO, R.OPERATIONID AS OPERATIONID,"
     " IFNULL(R.PAYMENTCASH, 0) AS Nakit, IFNULL(R.PAYMENTCARD, 0) AS KKarti,"
     " IFNULL(R.PAYMENTOPEN, 0) AS AcikHesap"
-    " FROM PACKAGETOUR_RESERVATION R WHERE " LIVE_RES,
+    " FROM PACKAGETOUR_RESERVATION R WHERE R.SALECHANNEL IN (1, 4) AND " LIVE_RES,
 
     // One row per sold ticket or card, for the analysis grid.
     "CREATE VIEW VW_TOUR_SALES_TOTAL AS SELECT"
