@@ -24,7 +24,8 @@ ResultSet spUseCampaign(ProcedureCall& call) {
 
     const auto portal = toInt(call.arg(QStringLiteral("@PORTALID")));
     const QString code = toText(call.arg(QStringLiteral("@CODE")));
-    if (!portal || code.isEmpty() || !findSession(call.db, call.arg(QStringLiteral("@SESSION"))).found) {
+    if (!portal || code.isEmpty() ||
+        !findSession(call.db, call.arg(QStringLiteral("@SESSION"))).found) {
         rs.rows.append(refused);
         return rs;
     }
@@ -42,7 +43,8 @@ ResultSet spUseCampaign(ProcedureCall& call) {
         rs.rows.append(refused);
         return rs;
     }
-    rs.rows.append({true, hit.value(0, 0).toInt(), hit.value(0, 1).toInt(), hit.value(0, 2).toInt()});
+    rs.rows.append(
+        {true, hit.value(0, 0).toInt(), hit.value(0, 1).toInt(), hit.value(0, 2).toInt()});
     return rs;
 }
 
@@ -56,29 +58,36 @@ ResultSet spCampaignCodeIns(ProcedureCall& call) {
     if (!portal || !campaign) throw SqlError(QStringLiteral("Portal ve kampanya belirtilmelidir."));
     if (code.isEmpty()) throw SqlError(QStringLiteral("Kampanya kodu boş olamaz."));
     if (code.size() > kMaxCodeLength)
-        throw SqlError(QStringLiteral("Kampanya kodu en fazla %1 karakter olabilir.").arg(kMaxCodeLength));
+        throw SqlError(
+            QStringLiteral("Kampanya kodu en fazla %1 karakter olabilir.").arg(kMaxCodeLength));
     const QVariant exists = lite::scalar(
-        call.db, QStringLiteral("SELECT 1 FROM PACKAGETOUR_CAMPAIGN WHERE ID = ?1 AND PORTALID = ?2"),
+        call.db,
+        QStringLiteral("SELECT 1 FROM PACKAGETOUR_CAMPAIGN WHERE ID = ?1 AND PORTALID = ?2"),
         {*campaign, *portal});
     if (exists.isNull())
         throw SqlError(QStringLiteral("Kampanya bulunamadı: ") + QString::number(*campaign));
-    lite::exec(call.db,
-               QStringLiteral("INSERT INTO PACKAGETOUR_CAMPAIGN_CODE (PORTALID, CAMPAIGNID, CODE, ISUSED, CREATEDATE) "
-                              "SELECT ?1, ?2, ?3, 0, ?4 WHERE NOT EXISTS (SELECT 1 FROM PACKAGETOUR_CAMPAIGN_CODE "
-                              "WHERE PORTALID = ?1 AND CAMPAIGNID = ?2 AND CODE = ?3)"),
-               {*portal, *campaign, code, nowText()});
+    lite::exec(
+        call.db,
+        QStringLiteral(
+            "INSERT INTO PACKAGETOUR_CAMPAIGN_CODE (PORTALID, CAMPAIGNID, CODE, ISUSED, "
+            "CREATEDATE) "
+            "SELECT ?1, ?2, ?3, 0, ?4 WHERE NOT EXISTS (SELECT 1 FROM PACKAGETOUR_CAMPAIGN_CODE "
+            "WHERE PORTALID = ?1 AND CAMPAIGNID = ?2 AND CODE = ?3)"),
+        {*portal, *campaign, code, nowText()});
     return {};
 }
 
 }  // namespace
 
 void addCampaignRoutines(RoutineRegistry& registry) {
-    registry.addProcedure({QStringLiteral("SP_PORTAL_TOUR_USECAMPAIGN"),
-                           {QStringLiteral("@PORTALID"), QStringLiteral("@CODE"), QStringLiteral("@SESSION")},
-                           spUseCampaign});
-    registry.addProcedure({QStringLiteral("SP_PACKAGETOUR_CAMPAIGNCODE_INS"),
-                           {QStringLiteral("@PORTALID"), QStringLiteral("@CAMPAIGNID"), QStringLiteral("@CODE")},
-                           spCampaignCodeIns});
+    registry.addProcedure(
+        {QStringLiteral("SP_PORTAL_TOUR_USECAMPAIGN"),
+         {QStringLiteral("@PORTALID"), QStringLiteral("@CODE"), QStringLiteral("@SESSION")},
+         spUseCampaign});
+    registry.addProcedure(
+        {QStringLiteral("SP_PACKAGETOUR_CAMPAIGNCODE_INS"),
+         {QStringLiteral("@PORTALID"), QStringLiteral("@CAMPAIGNID"), QStringLiteral("@CODE")},
+         spCampaignCodeIns});
 }
 
 }  // namespace tavro::parkdb::detail

@@ -14,23 +14,52 @@ using namespace tavro::sql;
 constexpr int kPnrAttempts = 64;
 
 // Declared order. The booth calls by name; the rest of the list stays NULL for it.
-const QStringList kParams = {
-    QStringLiteral("@BASKETPROFILEID"), QStringLiteral("@_PEOPLEXML"), QStringLiteral("@FORDATE"),
-    QStringLiteral("@SESSION"), QStringLiteral("@TOURID"), QStringLiteral("@ADULT"),
-    QStringLiteral("@CHILDCOUNT"), QStringLiteral("@BABYCOUNT"), QStringLiteral("@SP1"),
-    QStringLiteral("@SP2"), QStringLiteral("@CHARGED_AMOUNT"), QStringLiteral("@PORTALSELLERID"),
-    QStringLiteral("@PORTALID"), QStringLiteral("@CHARGED_CURCODE"), QStringLiteral("@SALETOTAL"),
-    QStringLiteral("@SALECURRENCY"), QStringLiteral("@TCCITIZEN"), QStringLiteral("@TICKETTYPEID"),
-    QStringLiteral("@MARKETID"), QStringLiteral("@CAMPAIGNID"), QStringLiteral("@CAMPAIGNCODE"),
-    QStringLiteral("@SALECHANNEL"), QStringLiteral("@PRINTEDNAME"), QStringLiteral("@PRINTEDPRICE"),
-    QStringLiteral("@INCOMETYPE"), QStringLiteral("@BOOTHNO"), QStringLiteral("@OFFERID"),
-    QStringLiteral("@FORTIME"), QStringLiteral("@TOURDATEID"), QStringLiteral("@SP3"),
-    QStringLiteral("@CHILDREN"), QStringLiteral("@NOBEDCHILDREN"), QStringLiteral("@_USINGCOUPON"),
-    QStringLiteral("@PACKAGENAME"), QStringLiteral("@PACKAGEDESCRIPTION"),
-    QStringLiteral("@PROVIDER_RESID"), QStringLiteral("@PROVIDER"), QStringLiteral("@SENIORCOUNT"),
-    QStringLiteral("@STUDENTCOUNT"), QStringLiteral("@PROMOCODE"), QStringLiteral("@BASKETITEMINDEX"),
-    QStringLiteral("@STIME"), QStringLiteral("@SSEAT"), QStringLiteral("@SSORT"), QStringLiteral("@SHALL"),
-    QStringLiteral("@EXTRANOTE")};
+const QStringList kParams = {QStringLiteral("@BASKETPROFILEID"),
+                             QStringLiteral("@_PEOPLEXML"),
+                             QStringLiteral("@FORDATE"),
+                             QStringLiteral("@SESSION"),
+                             QStringLiteral("@TOURID"),
+                             QStringLiteral("@ADULT"),
+                             QStringLiteral("@CHILDCOUNT"),
+                             QStringLiteral("@BABYCOUNT"),
+                             QStringLiteral("@SP1"),
+                             QStringLiteral("@SP2"),
+                             QStringLiteral("@CHARGED_AMOUNT"),
+                             QStringLiteral("@PORTALSELLERID"),
+                             QStringLiteral("@PORTALID"),
+                             QStringLiteral("@CHARGED_CURCODE"),
+                             QStringLiteral("@SALETOTAL"),
+                             QStringLiteral("@SALECURRENCY"),
+                             QStringLiteral("@TCCITIZEN"),
+                             QStringLiteral("@TICKETTYPEID"),
+                             QStringLiteral("@MARKETID"),
+                             QStringLiteral("@CAMPAIGNID"),
+                             QStringLiteral("@CAMPAIGNCODE"),
+                             QStringLiteral("@SALECHANNEL"),
+                             QStringLiteral("@PRINTEDNAME"),
+                             QStringLiteral("@PRINTEDPRICE"),
+                             QStringLiteral("@INCOMETYPE"),
+                             QStringLiteral("@BOOTHNO"),
+                             QStringLiteral("@OFFERID"),
+                             QStringLiteral("@FORTIME"),
+                             QStringLiteral("@TOURDATEID"),
+                             QStringLiteral("@SP3"),
+                             QStringLiteral("@CHILDREN"),
+                             QStringLiteral("@NOBEDCHILDREN"),
+                             QStringLiteral("@_USINGCOUPON"),
+                             QStringLiteral("@PACKAGENAME"),
+                             QStringLiteral("@PACKAGEDESCRIPTION"),
+                             QStringLiteral("@PROVIDER_RESID"),
+                             QStringLiteral("@PROVIDER"),
+                             QStringLiteral("@SENIORCOUNT"),
+                             QStringLiteral("@STUDENTCOUNT"),
+                             QStringLiteral("@PROMOCODE"),
+                             QStringLiteral("@BASKETITEMINDEX"),
+                             QStringLiteral("@STIME"),
+                             QStringLiteral("@SSEAT"),
+                             QStringLiteral("@SSORT"),
+                             QStringLiteral("@SHALL"),
+                             QStringLiteral("@EXTRANOTE")};
 
 ResultSet resultShape() {
     ResultSet rs;
@@ -79,33 +108,38 @@ qint64 hotelGuestFor(sqlite3* db, qint64 portal, const Person& p) {
     const QVariant cardNo = p.cardNo.isEmpty() ? QVariant() : QVariant(p.cardNo);
     if (!p.idNo.isEmpty()) {
         const QVariant id = lite::scalar(
-            db, QStringLiteral("SELECT ID FROM HOTEL_GUEST WHERE NATIONALIDNO = ?1 ORDER BY ID LIMIT 1"),
+            db,
+            QStringLiteral(
+                "SELECT ID FROM HOTEL_GUEST WHERE NATIONALIDNO = ?1 ORDER BY ID LIMIT 1"),
             {p.idNo});
         if (!id.isNull()) {
             if (!cardNo.isNull())
-                lite::exec(db, QStringLiteral("UPDATE HOTEL_GUEST SET CARDNO = ?2 WHERE ID = ?1"), {id, cardNo});
+                lite::exec(db, QStringLiteral("UPDATE HOTEL_GUEST SET CARDNO = ?2 WHERE ID = ?1"),
+                           {id, cardNo});
             return id.toLongLong();
         }
     }
     lite::exec(db,
-               QStringLiteral("INSERT INTO HOTEL_GUEST (PORTALID, NATIONALIDNO, CARDNO, NAME, SURNAME, EMAIL, "
-                              "PHONE, BIRTHDATE, BLACKLIST) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)"),
-               {portal, p.idNo.isEmpty() ? QVariant() : QVariant(p.idNo), cardNo, p.name, p.surname, p.email,
-                p.phone, p.birthDate.isValid() ? QVariant(dateTimeText(p.birthDate)) : QVariant()});
+               QStringLiteral(
+                   "INSERT INTO HOTEL_GUEST (PORTALID, NATIONALIDNO, CARDNO, NAME, SURNAME, EMAIL, "
+                   "PHONE, BIRTHDATE, BLACKLIST) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)"),
+               {portal, p.idNo.isEmpty() ? QVariant() : QVariant(p.idNo), cardNo, p.name, p.surname,
+                p.email, p.phone,
+                p.birthDate.isValid() ? QVariant(dateTimeText(p.birthDate)) : QVariant()});
     return sqlite3_last_insert_rowid(db);
 }
 
 // Completes one reservation: checks the session, the product, the people list and the quota,
 // raises the product's RESCOUNT, writes the reservation (with a new unique PNR) and one guest row
 // per PERSON (card holders also get a HOTEL_GUEST record), and marks a used campaign sub-code.
-// A refusal returns RESID 0 with a Turkish MESSAGE and leaves nothing written (own savepoint);
-// a database failure throws and the caller's savepoint undoes the call.
+// A refusal returns RESID 0 with a Turkish MESSAGE and leaves nothing written: every check comes
+// before the first write (the quota raise, itself the last check). After it only a database
+// failure can stop the call; it throws and the caller's savepoint undoes what was written.
 ResultSet spCompleteRes(ProcedureCall& call) {
     sqlite3* db = call.db;
-    lite::Savepoint sp(db, "completeres");
-
     const Session session = findSession(db, call.arg(QStringLiteral("@SESSION")));
-    if (!session.found) return refusal(QStringLiteral("Oturum bulunamadı. Lütfen yeniden giriş yapın."));
+    if (!session.found)
+        return refusal(QStringLiteral("Oturum bulunamadı. Lütfen yeniden giriş yapın."));
 
     const auto portal = toInt(call.arg(QStringLiteral("@PORTALID")));
     if (!portal) return refusal(QStringLiteral("Portal belirtilmedi."));
@@ -113,9 +147,10 @@ ResultSet spCompleteRes(ProcedureCall& call) {
     if (!tourId) return refusal(QStringLiteral("Ürün belirtilmedi."));
 
     const ResultSet tour = lite::query(
-        db, QStringLiteral("SELECT NAME, PORTALID, IFNULL(ISDISABLED, 0), IFNULL(ISDELETED, 0), "
-                           "IFNULL(QUOTA, 0) - IFNULL(RESCOUNT, 0), IFNULL(VALIDPERIOD, 1), "
-                           "IFNULL(ISCARDREQUIRED, 0) FROM PACKAGETOUR WHERE ID = ?1"),
+        db,
+        QStringLiteral("SELECT NAME, PORTALID, IFNULL(ISDISABLED, 0), IFNULL(ISDELETED, 0), "
+                       "IFNULL(QUOTA, 0) - IFNULL(RESCOUNT, 0), IFNULL(VALIDPERIOD, 1), "
+                       "IFNULL(ISCARDREQUIRED, 0) FROM PACKAGETOUR WHERE ID = ?1"),
         {*tourId});
     if (tour.isEmpty() || toInt(tour.value(0, 1)) != portal)
         return refusal(QStringLiteral("Ürün bulunamadı: ") + QString::number(*tourId));
@@ -163,15 +198,19 @@ ResultSet spCompleteRes(ProcedureCall& call) {
     if (const QString uid = toText(call.arg(QStringLiteral("@BASKETPROFILEID"))); !uid.isEmpty()) {
         const QString key = guidWithBraces(uid);
         if (key.isEmpty()) return refusal(QStringLiteral("Sepet profili geçersiz: ") + uid);
-        basketId = lite::scalar(db, QStringLiteral("SELECT ID FROM BASKET_PROFILE WHERE UID = ?1"), {key});
+        basketId =
+            lite::scalar(db, QStringLiteral("SELECT ID FROM BASKET_PROFILE WHERE UID = ?1"), {key});
         if (basketId.isNull()) return refusal(QStringLiteral("Sepet profili bulunamadı: ") + uid);
     }
 
     QVariant sellerId;
     // NULL or 0: no agency.
-    if (const QVariant v = call.arg(QStringLiteral("@PORTALSELLERID")); !toText(v).isEmpty() && toInt(v) != 0) {
+    if (const QVariant v = call.arg(QStringLiteral("@PORTALSELLERID"));
+        !toText(v).isEmpty() && toInt(v) != 0) {
         const auto id = toKey(v);
-        if (!id || lite::scalar(db, QStringLiteral("SELECT 1 FROM PORTAL_SELLER WHERE ID = ?1"), {*id}).isNull())
+        if (!id ||
+            lite::scalar(db, QStringLiteral("SELECT 1 FROM PORTAL_SELLER WHERE ID = ?1"), {*id})
+                .isNull())
             return refusal(QStringLiteral("Acente bulunamadı: ") + toText(v));
         sellerId = *id;
     }
@@ -187,10 +226,12 @@ ResultSet spCompleteRes(ProcedureCall& call) {
         }
     }
 
-    // Quota: the check and the raise are one statement, so two booths cannot both take the last seat.
+    // Quota: the check and the raise are one statement, so two booths cannot both take the last
+    // seat.
     const int raised = lite::exec(
-        db, QStringLiteral("UPDATE PACKAGETOUR SET RESCOUNT = IFNULL(RESCOUNT, 0) + ?2 WHERE ID = ?1 "
-                           "AND IFNULL(QUOTA, 0) - IFNULL(RESCOUNT, 0) >= ?2"),
+        db,
+        QStringLiteral("UPDATE PACKAGETOUR SET RESCOUNT = IFNULL(RESCOUNT, 0) + ?2 WHERE ID = ?1 "
+                       "AND IFNULL(QUOTA, 0) - IFNULL(RESCOUNT, 0) >= ?2"),
         {*tourId, persons});
     if (raised == 0)
         return refusal(QStringLiteral("Kontenjan yetersiz: %1 (kalan %2 kişi, istenen %3 kişi)")
@@ -214,18 +255,39 @@ ResultSet spCompleteRes(ProcedureCall& call) {
     const QString resUid = newGuid();
     const QString campaignCode = toText(call.arg(QStringLiteral("@CAMPAIGNCODE")));
     const auto campaignId = toKey(call.arg(QStringLiteral("@CAMPAIGNID")));
-    const QStringList resColumns = {
-        QStringLiteral("UID"), QStringLiteral("PORTALID"), QStringLiteral("PNR"),
-        QStringLiteral("BASKETPROFILEID"), QStringLiteral("PACKAGETOURID"), QStringLiteral("BOOTHNO"),
-        QStringLiteral("SALECHANNEL"), QStringLiteral("PRINTEDNAME"), QStringLiteral("PRINTEDPRICE"),
-        QStringLiteral("INCOMETYPE"), QStringLiteral("TOURSTART"), QStringLiteral("FORDATE"),
-        QStringLiteral("ADULT"), QStringLiteral("CHILD"), QStringLiteral("BABY"), QStringLiteral("SP1"),
-        QStringLiteral("SP2"), QStringLiteral("TICKETTYPEID"), QStringLiteral("PORTALSELLERID"),
-        QStringLiteral("CAMPAIGNID"), QStringLiteral("CAMPAIGNCODE"), QStringLiteral("MARKETID"),
-        QStringLiteral("TCCITIZEN"), QStringLiteral("SESSIONID"), QStringLiteral("CHARGED_AMOUNT"),
-        QStringLiteral("SALETOTAL"), QStringLiteral("RESPRICE_LAST"), QStringLiteral("CREATIONDATE"),
-        QStringLiteral("CREATION_DATE"), QStringLiteral("CREATORID"), QStringLiteral("ISDELETED"),
-        QStringLiteral("RESSTATEID"), QStringLiteral("REPRINT_RECEIPT")};
+    const QStringList resColumns = {QStringLiteral("UID"),
+                                    QStringLiteral("PORTALID"),
+                                    QStringLiteral("PNR"),
+                                    QStringLiteral("BASKETPROFILEID"),
+                                    QStringLiteral("PACKAGETOURID"),
+                                    QStringLiteral("BOOTHNO"),
+                                    QStringLiteral("SALECHANNEL"),
+                                    QStringLiteral("PRINTEDNAME"),
+                                    QStringLiteral("PRINTEDPRICE"),
+                                    QStringLiteral("INCOMETYPE"),
+                                    QStringLiteral("TOURSTART"),
+                                    QStringLiteral("FORDATE"),
+                                    QStringLiteral("ADULT"),
+                                    QStringLiteral("CHILD"),
+                                    QStringLiteral("BABY"),
+                                    QStringLiteral("SP1"),
+                                    QStringLiteral("SP2"),
+                                    QStringLiteral("TICKETTYPEID"),
+                                    QStringLiteral("PORTALSELLERID"),
+                                    QStringLiteral("CAMPAIGNID"),
+                                    QStringLiteral("CAMPAIGNCODE"),
+                                    QStringLiteral("MARKETID"),
+                                    QStringLiteral("TCCITIZEN"),
+                                    QStringLiteral("SESSIONID"),
+                                    QStringLiteral("CHARGED_AMOUNT"),
+                                    QStringLiteral("SALETOTAL"),
+                                    QStringLiteral("RESPRICE_LAST"),
+                                    QStringLiteral("CREATIONDATE"),
+                                    QStringLiteral("CREATION_DATE"),
+                                    QStringLiteral("CREATORID"),
+                                    QStringLiteral("ISDELETED"),
+                                    QStringLiteral("RESSTATEID"),
+                                    QStringLiteral("REPRINT_RECEIPT")};
     auto intOrNull = [&](const char* name) {
         const auto v = toInt(call.arg(QString::fromLatin1(name)));
         return v ? QVariant(*v) : QVariant();
@@ -236,28 +298,59 @@ ResultSet spCompleteRes(ProcedureCall& call) {
     };
     const QString printedName = toText(call.arg(QStringLiteral("@PRINTEDNAME")));
     lite::exec(db, insertSql("PACKAGETOUR_RESERVATION", resColumns),
-               {resUid, *portal, pnr, basketId, *tourId, intOrNull("@BOOTHNO"), intOrNull("@SALECHANNEL"),
-                printedName.isEmpty() ? QVariant() : QVariant(printedName), printedPrice,
-                intOrNull("@INCOMETYPE"), forDate.toString(QStringLiteral("yyyy-MM-dd")), dateTimeText(forDate), n.adult, n.child,
-                n.baby, n.sp1, n.sp2, keyOrNull("@TICKETTYPEID"), sellerId,
+               {resUid,
+                *portal,
+                pnr,
+                basketId,
+                *tourId,
+                intOrNull("@BOOTHNO"),
+                intOrNull("@SALECHANNEL"),
+                printedName.isEmpty() ? QVariant() : QVariant(printedName),
+                printedPrice,
+                intOrNull("@INCOMETYPE"),
+                forDate.toString(QStringLiteral("yyyy-MM-dd")),
+                dateTimeText(forDate),
+                n.adult,
+                n.child,
+                n.baby,
+                n.sp1,
+                n.sp2,
+                keyOrNull("@TICKETTYPEID"),
+                sellerId,
                 campaignId ? QVariant(*campaignId) : QVariant(),
-                campaignCode.isEmpty() ? QVariant() : QVariant(campaignCode), keyOrNull("@MARKETID"),
-                intOrNull("@TCCITIZEN"), guidWithBraces(toText(call.arg(QStringLiteral("@SESSION")))), charged,
-                saleTotal, charged, now.left(10), now, session.userId, 0, 0, 0});
+                campaignCode.isEmpty() ? QVariant() : QVariant(campaignCode),
+                keyOrNull("@MARKETID"),
+                intOrNull("@TCCITIZEN"),
+                guidWithBraces(toText(call.arg(QStringLiteral("@SESSION")))),
+                charged,
+                saleTotal,
+                charged,
+                now.left(10),
+                now,
+                session.userId,
+                0,
+                0,
+                0});
     const qint64 resId = sqlite3_last_insert_rowid(db);
     // Until the booth groups its reservations, each one is its own operation.
-    lite::exec(db, QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET OPERATIONID = ?1 WHERE ID = ?1"), {resId});
+    lite::exec(db,
+               QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET OPERATIONID = ?1 WHERE ID = ?1"),
+               {resId});
 
     if (!people.people.isEmpty()) {
         const QStringList guestColumns = {
-            QStringLiteral("UID"), QStringLiteral("RESID"), QStringLiteral("PORTALID"),
-            QStringLiteral("TYPE"), QStringLiteral("NAME"), QStringLiteral("SURNAME"),
-            QStringLiteral("EMAIL"), QStringLiteral("PHONE"), QStringLiteral("IDNO"),
-            QStringLiteral("CARDNO"), QStringLiteral("DEPART"), QStringLiteral("AUTHOR"),
+            QStringLiteral("UID"),           QStringLiteral("RESID"),
+            QStringLiteral("PORTALID"),      QStringLiteral("TYPE"),
+            QStringLiteral("NAME"),          QStringLiteral("SURNAME"),
+            QStringLiteral("EMAIL"),         QStringLiteral("PHONE"),
+            QStringLiteral("IDNO"),          QStringLiteral("CARDNO"),
+            QStringLiteral("DEPART"),        QStringLiteral("AUTHOR"),
             QStringLiteral("PERSON_AMOUNT"), QStringLiteral("PERSON_TOTAL_AMOUNT"),
-            QStringLiteral("VALIDEND"), QStringLiteral("SORTORDER"), QStringLiteral("BIRTHDATE"),
-            QStringLiteral("TCCITIZEN"), QStringLiteral("GUESTID"), QStringLiteral("ISDISABLED"),
-            QStringLiteral("ISDELETED"), QStringLiteral("LASTUPDATE"), QStringLiteral("LASTUPUSERID")};
+            QStringLiteral("VALIDEND"),      QStringLiteral("SORTORDER"),
+            QStringLiteral("BIRTHDATE"),     QStringLiteral("TCCITIZEN"),
+            QStringLiteral("GUESTID"),       QStringLiteral("ISDISABLED"),
+            QStringLiteral("ISDELETED"),     QStringLiteral("LASTUPDATE"),
+            QStringLiteral("LASTUPUSERID")};
         lite::Stmt insert(db, insertSql("PACKAGETOUR_RESERVATION_GUEST", guestColumns));
         const QDate defaultEnd = forDate.addDays(validDays - 1);
         for (int i = 0; i < people.people.size(); ++i) {
@@ -265,15 +358,29 @@ ResultSet spCompleteRes(ProcedureCall& call) {
             const bool card = cardProduct || p.hasCardNo;
             const QVariant guestId = card ? QVariant(hotelGuestFor(db, *portal, p)) : QVariant();
             const QVariantList values = {
-                p.uid, resId, *portal, p.type, p.name, p.surname, p.email, p.phone,
+                p.uid,
+                resId,
+                *portal,
+                p.type,
+                p.name,
+                p.surname,
+                p.email,
+                p.phone,
                 p.idNo.isEmpty() ? QVariant() : QVariant(p.idNo),
                 p.cardNo.isEmpty() ? QVariant() : QVariant(p.cardNo),
                 p.depart.isEmpty() ? QVariant() : QVariant(p.depart),
-                p.author.isEmpty() ? QVariant() : QVariant(p.author), p.amount, p.amount,
+                p.author.isEmpty() ? QVariant() : QVariant(p.author),
+                p.amount,
+                p.amount,
                 dateTimeText(p.validEnd.isValid() ? p.validEnd : defaultEnd),
                 p.sortOrder > 0 ? p.sortOrder : i + 1,
                 p.birthDate.isValid() ? QVariant(dateTimeText(p.birthDate)) : QVariant(),
-                intOrNull("@TCCITIZEN"), guestId, 0, 0, now, session.userId};
+                intOrNull("@TCCITIZEN"),
+                guestId,
+                0,
+                0,
+                now,
+                session.userId};
             for (int c = 0; c < values.size(); ++c) insert.bind(c + 1, values[c]);
             insert.exec();
             insert.reset();
@@ -282,14 +389,16 @@ ResultSet spCompleteRes(ProcedureCall& call) {
 
     // A single-use sub-code is spent by the sale that uses it.
     if (!campaignCode.isEmpty()) {
-        lite::exec(db,
-                   QStringLiteral("UPDATE PACKAGETOUR_CAMPAIGN_CODE SET ISUSED = 1, USEDDATE = ?3, USEDRESID = ?4 "
-                                  "WHERE ID = (SELECT ID FROM PACKAGETOUR_CAMPAIGN_CODE WHERE CODE = ?1 "
-                                  "AND IFNULL(ISUSED, 0) = 0 AND (?2 IS NULL OR CAMPAIGNID = ?2) ORDER BY ID LIMIT 1)"),
-                   {campaignCode, campaignId ? QVariant(*campaignId) : QVariant(), now, resId});
+        lite::exec(
+            db,
+            QStringLiteral(
+                "UPDATE PACKAGETOUR_CAMPAIGN_CODE SET ISUSED = 1, USEDDATE = ?3, USEDRESID = ?4 "
+                "WHERE ID = (SELECT ID FROM PACKAGETOUR_CAMPAIGN_CODE WHERE CODE = ?1 "
+                "AND IFNULL(ISUSED, 0) = 0 AND (?2 IS NULL OR CAMPAIGNID = ?2) ORDER BY ID LIMIT "
+                "1)"),
+            {campaignCode, campaignId ? QVariant(*campaignId) : QVariant(), now, resId});
     }
 
-    sp.release();
     ResultSet rs = resultShape();
     rs.rows.append({QStringLiteral("Rezervasyon oluşturuldu."), resId, resUid, resId, 0.0, pnr});
     return rs;

@@ -40,20 +40,24 @@ bool isIntegerType(const QString& decl) {
 // the number never falls below MAX(field) + 1 even when rows were inserted with explicit keys.
 ResultSet spReadId2(ProcedureCall& call) {
     sqlite3* db = call.db;
-    const QString tableArg = RoutineRegistry::bareName(toText(call.arg(QStringLiteral("@TABLENAME"))));
+    const QString tableArg =
+        RoutineRegistry::bareName(toText(call.arg(QStringLiteral("@TABLENAME"))));
     const QString fieldArg = stripBrackets(toText(call.arg(QStringLiteral("@FIELDNAME"))));
     if (tableArg.isEmpty() || fieldArg.isEmpty())
         throw SqlError(QStringLiteral("SPREADID2: tablo ve alan adı verilmelidir."));
 
-    const QString table = lite::scalar(db,
-                                       QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
-                                                      "AND name = ?1 COLLATE NOCASE AND name NOT LIKE 'sqlite%'"),
-                                       {tableArg})
-                              .toString();
+    const QString table =
+        lite::scalar(db,
+                     QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                    "AND name = ?1 COLLATE NOCASE AND name NOT LIKE 'sqlite%'"),
+                     {tableArg})
+            .toString();
     if (table.isEmpty() || table.compare(QLatin1String("STDCOUNTER"), Qt::CaseInsensitive) == 0)
         throw SqlError(QStringLiteral("SPREADID2: tablo bulunamadı: ") + tableArg);
     const ResultSet col = lite::query(
-        db, QStringLiteral("SELECT name, type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"),
+        db,
+        QStringLiteral(
+            "SELECT name, type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"),
         {table, fieldArg});
     if (col.isEmpty())
         throw SqlError(QStringLiteral("SPREADID2: alan bulunamadı: ") + table + u'.' + fieldArg);
@@ -62,21 +66,26 @@ ResultSet spReadId2(ProcedureCall& call) {
         throw SqlError(QStringLiteral("SPREADID2: alan tamsayı değil: ") + table + u'.' + field);
 
     lite::execScript(db, QString::fromLatin1(kCounterDdl));
-    lite::exec(db,
-               QStringLiteral("INSERT INTO STDCOUNTER (TABLENAME, FIELDNAME, LASTID) VALUES (?1, ?2, 0) "
-                              "ON CONFLICT (TABLENAME, FIELDNAME) DO UPDATE SET LASTID = LASTID"),
-               {table.toUpper(), field.toUpper()});
-    const qint64 last = lite::scalar(db,
-                                     QStringLiteral("SELECT LASTID FROM STDCOUNTER WHERE TABLENAME = ?1 "
-                                                    "AND FIELDNAME = ?2"),
-                                     {table.toUpper(), field.toUpper()})
-                            .toLongLong();
-    const qint64 max = lite::scalar(db, QStringLiteral("SELECT IFNULL(MAX(CAST(%1 AS INTEGER)), 0) FROM %2")
-                                            .arg(quoteIdent(field), quoteIdent(table)))
-                           .toLongLong();
+    lite::exec(
+        db,
+        QStringLiteral("INSERT INTO STDCOUNTER (TABLENAME, FIELDNAME, LASTID) VALUES (?1, ?2, 0) "
+                       "ON CONFLICT (TABLENAME, FIELDNAME) DO UPDATE SET LASTID = LASTID"),
+        {table.toUpper(), field.toUpper()});
+    const qint64 last =
+        lite::scalar(db,
+                     QStringLiteral("SELECT LASTID FROM STDCOUNTER WHERE TABLENAME = ?1 "
+                                    "AND FIELDNAME = ?2"),
+                     {table.toUpper(), field.toUpper()})
+            .toLongLong();
+    const qint64 max =
+        lite::scalar(db, QStringLiteral("SELECT IFNULL(MAX(CAST(%1 AS INTEGER)), 0) FROM %2")
+                             .arg(quoteIdent(field), quoteIdent(table)))
+            .toLongLong();
     const qint64 next = std::max(last, max) + 1;
-    lite::exec(db, QStringLiteral("UPDATE STDCOUNTER SET LASTID = ?3 WHERE TABLENAME = ?1 AND FIELDNAME = ?2"),
-               {table.toUpper(), field.toUpper(), next});
+    lite::exec(
+        db,
+        QStringLiteral("UPDATE STDCOUNTER SET LASTID = ?3 WHERE TABLENAME = ?1 AND FIELDNAME = ?2"),
+        {table.toUpper(), field.toUpper(), next});
     call.setOutput(QStringLiteral("@ID"), next);
     call.returnValue = 0;
     return {};
@@ -85,9 +94,10 @@ ResultSet spReadId2(ProcedureCall& call) {
 }  // namespace
 
 void addCounterRoutines(RoutineRegistry& registry) {
-    registry.addProcedure({QStringLiteral("SPREADID2"),
-                           {QStringLiteral("@TABLENAME"), QStringLiteral("@FIELDNAME"), QStringLiteral("@ID")},
-                           spReadId2});
+    registry.addProcedure(
+        {QStringLiteral("SPREADID2"),
+         {QStringLiteral("@TABLENAME"), QStringLiteral("@FIELDNAME"), QStringLiteral("@ID")},
+         spReadId2});
 }
 
 }  // namespace tavro::parkdb::detail

@@ -11,8 +11,9 @@ Session findSession(sqlite3* db, const QVariant& session) {
     Session s;
     const QString id = guidWithBraces(toText(session));
     if (id.isEmpty()) return s;
-    const ResultSet rs =
-        lite::query(db, QStringLiteral("SELECT USERID, PORTALSELLERID FROM PORTAL_SESSION WHERE ID = ?1"), {id});
+    const ResultSet rs = lite::query(
+        db, QStringLiteral("SELECT USERID, PORTALSELLERID FROM PORTAL_SESSION WHERE ID = ?1"),
+        {id});
     if (rs.isEmpty()) return s;
     s.found = true;
     s.userId = rs.value(0, 0);
@@ -32,8 +33,8 @@ ResultSet valueResult(const QVariant& value) {
 // Looks a setting up; a missing one is recorded with its default so that the installation sees
 // every key the program reads. Recording is best effort: a read never fails because the file is
 // read-only or busy. A stored NULL counts as missing.
-QVariant readSetting(sqlite3* db, const QString& select, const QString& record, const QVariantList& key,
-                     const QVariant& defaultValue) {
+QVariant readSetting(sqlite3* db, const QString& select, const QString& record,
+                     const QVariantList& key, const QVariant& defaultValue) {
     const ResultSet rs = lite::query(db, select, key);
     if (!rs.isEmpty() && !rs.value(0, 0).isNull()) return rs.value(0, 0).toString();
     if (rs.isEmpty()) {
@@ -51,7 +52,8 @@ ResultSet spReadStdConfig(ProcedureCall& call) {
                               toText(call.arg(QStringLiteral("@KEYSTR")))};
     return valueResult(readSetting(
         call.db,
-        QStringLiteral("SELECT VALUESTR FROM STDCONFIG WHERE PROGNAME = ?1 AND SECTIONSTR = ?2 AND KEYSTR = ?3"),
+        QStringLiteral("SELECT VALUESTR FROM STDCONFIG WHERE PROGNAME = ?1 AND SECTIONSTR = ?2 AND "
+                       "KEYSTR = ?3"),
         QStringLiteral("INSERT OR IGNORE INTO STDCONFIG (PROGNAME, SECTIONSTR, KEYSTR, VALUESTR) "
                        "VALUES (?1, ?2, ?3, ?4)"),
         key, call.arg(QStringLiteral("@DEFAULTVALUE"))));
@@ -59,12 +61,16 @@ ResultSet spReadStdConfig(ProcedureCall& call) {
 
 ResultSet spReadPortalConfig(ProcedureCall& call) {
     const auto portal = toInt(call.arg(QStringLiteral("@PORTALID")));
-    if (!portal) throw SqlError(QStringLiteral("Portal numarası geçersiz: ") + toText(call.arg(QStringLiteral("@PORTALID"))));
+    if (!portal)
+        throw SqlError(QStringLiteral("Portal numarası geçersiz: ") +
+                       toText(call.arg(QStringLiteral("@PORTALID"))));
     // Keys are taken as sent: some end in blanks that belong to them.
     const QVariantList key = {*portal, call.arg(QStringLiteral("@KEYSTR")).toString()};
     return valueResult(readSetting(
-        call.db, QStringLiteral("SELECT VALUESTR FROM PORTAL_CONFIG WHERE PORTALID = ?1 AND KEYSTR = ?2"),
-        QStringLiteral("INSERT OR IGNORE INTO PORTAL_CONFIG (PORTALID, KEYSTR, VALUESTR) VALUES (?1, ?2, ?3)"),
+        call.db,
+        QStringLiteral("SELECT VALUESTR FROM PORTAL_CONFIG WHERE PORTALID = ?1 AND KEYSTR = ?2"),
+        QStringLiteral(
+            "INSERT OR IGNORE INTO PORTAL_CONFIG (PORTALID, KEYSTR, VALUESTR) VALUES (?1, ?2, ?3)"),
         key, call.arg(QStringLiteral("@DEFAULTVALUE"))));
 }
 
@@ -92,10 +98,11 @@ ResultSet spPortalLogin(ProcedureCall& call) {
 
     const ResultSet user = lite::query(
         call.db,
-        QStringLiteral("SELECT U.ID, U.PASSWORDHASH, IFNULL(NULLIF(U.NAME, ''), S.FULLNAME), U.STDUSERID, "
-                       "IFNULL(U.ISDISABLED, 0) + IFNULL(U.ISDELETED, 0) + IFNULL(S.ISDISABLED, 0) "
-                       "FROM PORTAL_USER U LEFT JOIN STDUSER S ON S.ID = U.STDUSERID "
-                       "WHERE U.EMAIL = ?1 AND U.PORTALID = ?2 ORDER BY U.ID LIMIT 1"),
+        QStringLiteral(
+            "SELECT U.ID, U.PASSWORDHASH, IFNULL(NULLIF(U.NAME, ''), S.FULLNAME), U.STDUSERID, "
+            "IFNULL(U.ISDISABLED, 0) + IFNULL(U.ISDELETED, 0) + IFNULL(S.ISDISABLED, 0) "
+            "FROM PORTAL_USER U LEFT JOIN STDUSER S ON S.ID = U.STDUSERID "
+            "WHERE U.EMAIL = ?1 AND U.PORTALID = ?2 ORDER BY U.ID LIMIT 1"),
         {email, *portal});
     if (user.isEmpty()) {
         verifyPassword(password, dummyHash());
@@ -106,14 +113,17 @@ ResultSet spPortalLogin(ProcedureCall& call) {
 
     const QString session = newGuid();
     const QString now = nowText();
-    lite::exec(call.db,
-               QStringLiteral("INSERT INTO PORTAL_SESSION (ID, PORTALID, PORTALUSERID, USERID, PORTALSELLERID, "
-                              "CREATEDATE, LASTACCESS) VALUES (?1, ?2, ?3, ?4, NULL, ?5, ?5)"),
-               {session, *portal, user.value(0, 0), user.value(0, 3), now});
+    lite::exec(
+        call.db,
+        QStringLiteral(
+            "INSERT INTO PORTAL_SESSION (ID, PORTALID, PORTALUSERID, USERID, PORTALSELLERID, "
+            "CREATEDATE, LASTACCESS) VALUES (?1, ?2, ?3, ?4, NULL, ?5, ?5)"),
+        {session, *portal, user.value(0, 0), user.value(0, 3), now});
     lite::exec(call.db, QStringLiteral("UPDATE PORTAL_USER SET LASTLOGIN = ?2 WHERE ID = ?1"),
                {user.value(0, 0), now});
-    rs.rows.append({user.value(0, 0).toLongLong(), session, user.value(0, 2).toString(),
-                    user.value(0, 3).isNull() ? QVariant() : QVariant(user.value(0, 3).toLongLong())});
+    rs.rows.append(
+        {user.value(0, 0).toLongLong(), session, user.value(0, 2).toString(),
+         user.value(0, 3).isNull() ? QVariant() : QVariant(user.value(0, 3).toLongLong())});
     return rs;
 }
 
@@ -121,19 +131,21 @@ ResultSet spPortalLogin(ProcedureCall& call) {
 
 void addConfigRoutines(RoutineRegistry& registry) {
     registry.addProcedure({QStringLiteral("SP_READSTDCONFIG"),
-                           {QStringLiteral("@PROGNAME"), QStringLiteral("@SECTIONSTR"), QStringLiteral("@KEYSTR"),
-                            QStringLiteral("@DEFAULTVALUE")},
+                           {QStringLiteral("@PROGNAME"), QStringLiteral("@SECTIONSTR"),
+                            QStringLiteral("@KEYSTR"), QStringLiteral("@DEFAULTVALUE")},
                            spReadStdConfig});
-    registry.addProcedure({QStringLiteral("SP_READPORTALCONFIG"),
-                           {QStringLiteral("@PORTALID"), QStringLiteral("@KEYSTR"), QStringLiteral("@DEFAULTVALUE")},
-                           spReadPortalConfig});
+    registry.addProcedure(
+        {QStringLiteral("SP_READPORTALCONFIG"),
+         {QStringLiteral("@PORTALID"), QStringLiteral("@KEYSTR"), QStringLiteral("@DEFAULTVALUE")},
+         spReadPortalConfig});
 }
 
 void addLoginRoutines(RoutineRegistry& registry) {
-    registry.addProcedure({QStringLiteral("SP_PORTAL_LOGIN"),
-                           {QStringLiteral("@HID"), QStringLiteral("@EMAIL"), QStringLiteral("@PASSORRESID"),
-                            QStringLiteral("@ISCORP"), QStringLiteral("@PORTALID")},
-                           spPortalLogin});
+    registry.addProcedure(
+        {QStringLiteral("SP_PORTAL_LOGIN"),
+         {QStringLiteral("@HID"), QStringLiteral("@EMAIL"), QStringLiteral("@PASSORRESID"),
+          QStringLiteral("@ISCORP"), QStringLiteral("@PORTALID")},
+         spPortalLogin});
 }
 
 }  // namespace tavro::parkdb::detail

@@ -8,14 +8,14 @@
 namespace tavro::parkdb::detail {
 
 struct Person {
-    QString uid;  // stored form, "{...}"
-    QString type; // ADULT, CHILD, BABY, DISABLED, GUIDE (CHILDREN is read as CHILD)
+    QString uid;   // stored form, "{...}"
+    QString type;  // ADULT, CHILD, BABY, DISABLED, GUIDE (CHILDREN is read as CHILD)
     QString name, surname, depart, author, idNo, email, phone, cardNo;
     bool hasCardNo = false;  // card persons carry the attribute, even when empty
     double amount = 0;       // PERSON_TOTAL_AMOUNT
     QDate validEnd;          // invalid when not sent
     int sortOrder = 0;
-    QDate birthDate;         // invalid when not sent or the empty date (1899-12-30)
+    QDate birthDate;  // invalid when not sent or the empty date (1899-12-30)
 };
 
 struct PeopleList {

@@ -10,19 +10,51 @@ namespace {
 using namespace tavro::sql;
 
 enum Arg {
-    kPortal, kTour, kTourDateId, kDate, kCurrency, kAdult, kTeen, kChild, kBaby, kSenior, kStudent,
-    kNobedChild, kNobedBaby, kSession, kSeller, kMarket, kSp1, kSp2, kSp3, kTicketType, kCampaign,
+    kPortal,
+    kTour,
+    kTourDateId,
+    kDate,
+    kCurrency,
+    kAdult,
+    kTeen,
+    kChild,
+    kBaby,
+    kSenior,
+    kStudent,
+    kNobedChild,
+    kNobedBaby,
+    kSession,
+    kSeller,
+    kMarket,
+    kSp1,
+    kSp2,
+    kSp3,
+    kTicketType,
+    kCampaign,
     kArgCount
 };
 
-const QStringList kParams = {
-    QStringLiteral("@PORTALID"), QStringLiteral("@TOURID"), QStringLiteral("@TOURDATEID"),
-    QStringLiteral("@TOURDATE"), QStringLiteral("@CURRENCY"), QStringLiteral("@ADULT_COUNT"),
-    QStringLiteral("@TEEN_COUNT"), QStringLiteral("@CHILD_COUNT"), QStringLiteral("@BABY_COUNT"),
-    QStringLiteral("@SENIOR_COUNT"), QStringLiteral("@STUDENT_COUNT"), QStringLiteral("@NOBED_CHILDCOUNT"),
-    QStringLiteral("@NOBED_BABYCOUNT"), QStringLiteral("@SESSION"), QStringLiteral("@PORTALSELLERID"),
-    QStringLiteral("@MARKETID"), QStringLiteral("@SP1"), QStringLiteral("@SP2"), QStringLiteral("@SP3"),
-    QStringLiteral("@TICKETTYPEID"), QStringLiteral("@CAMPAIGNID")};
+const QStringList kParams = {QStringLiteral("@PORTALID"),
+                             QStringLiteral("@TOURID"),
+                             QStringLiteral("@TOURDATEID"),
+                             QStringLiteral("@TOURDATE"),
+                             QStringLiteral("@CURRENCY"),
+                             QStringLiteral("@ADULT_COUNT"),
+                             QStringLiteral("@TEEN_COUNT"),
+                             QStringLiteral("@CHILD_COUNT"),
+                             QStringLiteral("@BABY_COUNT"),
+                             QStringLiteral("@SENIOR_COUNT"),
+                             QStringLiteral("@STUDENT_COUNT"),
+                             QStringLiteral("@NOBED_CHILDCOUNT"),
+                             QStringLiteral("@NOBED_BABYCOUNT"),
+                             QStringLiteral("@SESSION"),
+                             QStringLiteral("@PORTALSELLERID"),
+                             QStringLiteral("@MARKETID"),
+                             QStringLiteral("@SP1"),
+                             QStringLiteral("@SP2"),
+                             QStringLiteral("@SP3"),
+                             QStringLiteral("@TICKETTYPEID"),
+                             QStringLiteral("@CAMPAIGNID")};
 
 qint64 count(const QVariantList& args, int i) {
     const auto n = toInt(args.value(i));
@@ -50,8 +82,8 @@ ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
     // Person types the park has no price for are never sold.
     for (int i : {kTeen, kSenior, kStudent, kNobedChild, kNobedBaby, kSp3})
         if (count(args, i) != 0) return rs;
-    const qint64 counts[5] = {count(args, kAdult), count(args, kChild), count(args, kBaby), count(args, kSp1),
-                              count(args, kSp2)};
+    const qint64 counts[5] = {count(args, kAdult), count(args, kChild), count(args, kBaby),
+                              count(args, kSp1), count(args, kSp2)};
     if (counts[0] + counts[1] + counts[2] + counts[3] + counts[4] <= 0) return rs;
     for (qint64 c : counts)
         if (c < 0) return rs;
@@ -71,8 +103,10 @@ ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
     if (const auto agencyId = toKey(agency)) {
         const ResultSet a = lite::query(
             db,
-            QStringLiteral("SELECT IFNULL(PRICEPORTALSELLERID, ID), IFNULL(COMMISSIONRATE, 0) FROM PORTAL_SELLER "
-                           "WHERE ID = ?1 AND IFNULL(ISDELETED, 0) = 0 AND IFNULL(ISDISABLED, 0) = 0"),
+            QStringLiteral(
+                "SELECT IFNULL(PRICEPORTALSELLERID, ID), IFNULL(COMMISSIONRATE, 0) FROM "
+                "PORTAL_SELLER "
+                "WHERE ID = ?1 AND IFNULL(ISDELETED, 0) = 0 AND IFNULL(ISDISABLED, 0) = 0"),
             {*agencyId});
         if (a.isEmpty()) return rs;
         priceTemplate = a.value(0, 0);
@@ -85,9 +119,10 @@ ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
     if (const auto c = toKey(args.value(kCampaign))) {
         const ResultSet cr = lite::query(
             db,
-            QStringLiteral("SELECT ID, IFNULL(DISCOUNTPERCENT, 0) FROM PACKAGETOUR_CAMPAIGN WHERE ID = ?1 "
-                           "AND PORTALID = ?2 AND IFNULL(ISDELETED, 0) = 0 "
-                           "AND (SELLFROM IS NULL OR SELLFROM <= ?3) AND (SELLTO IS NULL OR SELLTO >= ?3)"),
+            QStringLiteral(
+                "SELECT ID, IFNULL(DISCOUNTPERCENT, 0) FROM PACKAGETOUR_CAMPAIGN WHERE ID = ?1 "
+                "AND PORTALID = ?2 AND IFNULL(ISDELETED, 0) = 0 "
+                "AND (SELLFROM IS NULL OR SELLFROM <= ?3) AND (SELLTO IS NULL OR SELLTO >= ?3)"),
             {*c, *portal, nowText()});
         if (!cr.isEmpty()) {
             campaign = cr.value(0, 0);
@@ -100,17 +135,20 @@ ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
     const ResultSet rate = lite::query(
         db,
         QStringLiteral(
-            "SELECT ADULTPRICE, CHILDPRICE, BABYPRICE, SP1PRICE, SP2PRICE, CAMPAIGNID FROM PACKAGETOUR_EXCURSIONRATES "
+            "SELECT ADULTPRICE, CHILDPRICE, BABYPRICE, SP1PRICE, SP2PRICE, CAMPAIGNID FROM "
+            "PACKAGETOUR_EXCURSIONRATES "
             "WHERE PACKAGETOURID = ?1 AND IFNULL(ISDELETED, 0) = 0 AND IFNULL(BOOTHENABLED, 0) = 1 "
             "AND (PORTALID IS NULL OR PORTALID = ?2) "
             "AND ((?3 IS NULL AND PORTALSELLERID IS NULL) OR PORTALSELLERID = ?3) "
             "AND (VALIDFROM IS NULL OR VALIDFROM <= ?4) AND (VALIDTO IS NULL OR VALIDTO >= ?4) "
-            "AND (MARKETID IS NULL OR MARKETID = ?5) AND (TICKETTYPEID IS NULL OR TICKETTYPEID = ?6) "
+            "AND (MARKETID IS NULL OR MARKETID = ?5) AND (TICKETTYPEID IS NULL OR TICKETTYPEID = "
+            "?6) "
             "AND (CAMPAIGNID IS NULL OR CAMPAIGNID = ?7) "
             "ORDER BY (CAMPAIGNID IS NOT NULL) DESC, (TICKETTYPEID IS NOT NULL) DESC, "
             "(MARKETID IS NOT NULL) DESC, ID DESC LIMIT 1"),
         {*tour, *portal, priceTemplate, date.toString(QStringLiteral("yyyy-MM-dd")),
-         market ? QVariant(*market) : QVariant(), ticketType ? QVariant(*ticketType) : QVariant(), campaign});
+         market ? QVariant(*market) : QVariant(), ticketType ? QVariant(*ticketType) : QVariant(),
+         campaign});
     if (rate.isEmpty()) return rs;
 
     double price = 0;

@@ -1,6 +1,5 @@
 // The receipt lines of a stored sale and the refund of a ticket.
 #include <QLocale>
-
 #include <cmath>
 
 #include "kit/sql/sqlite.h"
@@ -63,19 +62,22 @@ ResultSet spResListReceipt(ProcedureCall& call) {
     const ResultSet src = lite::query(
         db,
         QStringLiteral(
-            "SELECT R.ID, IFNULL(T.PLU, 0), IFNULL(T.ISCARDREQUIRED, 0), IFNULL(R.REPRINT_RECEIPT, 0), "
+            "SELECT R.ID, IFNULL(T.PLU, 0), IFNULL(T.ISCARDREQUIRED, 0), IFNULL(R.REPRINT_RECEIPT, "
+            "0), "
             "IFNULL(R.BOOTHNO, 0), G.PERSON_AMOUNT, G.ID, "
-            "MAX(1, IFNULL(R.ADULT, 0) + IFNULL(R.CHILD, 0) + IFNULL(R.BABY, 0)), IFNULL(R.TOTAL, 0) "
+            "MAX(1, IFNULL(R.ADULT, 0) + IFNULL(R.CHILD, 0) + IFNULL(R.BABY, 0)), IFNULL(R.TOTAL, "
+            "0) "
             "FROM PACKAGETOUR_RESERVATION R JOIN PACKAGETOUR T ON T.ID = R.PACKAGETOURID "
             "LEFT JOIN PACKAGETOUR_RESERVATION_GUEST G ON G.RESID = R.ID "
-            "WHERE R.OPERATIONID = ?1 AND IFNULL(R.ISDELETED, 0) = 0 AND IFNULL(R.RESSTATEID, 0) = 0 "
+            "WHERE R.OPERATIONID = ?1 AND IFNULL(R.ISDELETED, 0) = 0 AND IFNULL(R.RESSTATEID, 0) = "
+            "0 "
             "AND (G.ID IS NULL OR IFNULL(G.ISDELETED, 0) = 0) ORDER BY R.ID, G.SORTORDER, G.ID"),
         {*op});
     QList<Line> lines;
     auto add = [&](const Line& l) {
         for (Line& x : lines) {
-            if (x.plu == l.plu && x.card == l.card && x.booth == l.booth && x.reprint == l.reprint &&
-                x.unitCents == l.unitCents) {
+            if (x.plu == l.plu && x.card == l.card && x.booth == l.booth &&
+                x.reprint == l.reprint && x.unitCents == l.unitCents) {
                 x.quantity += l.quantity;
                 x.totalCents += l.totalCents;
                 return;
@@ -113,7 +115,8 @@ ResultSet spResListReceipt(ProcedureCall& call) {
            open = cents(pay.value(0, 2).toDouble());
     for (Line& l : lines) {
         qint64 due = l.totalCents;
-        for (auto [pool, share] : {std::pair{&cash, &l.cash}, {&card, &l.cardPay}, {&open, &l.open}}) {
+        for (auto [pool, share] :
+             {std::pair{&cash, &l.cash}, {&card, &l.cardPay}, {&open, &l.open}}) {
             const qint64 take = std::clamp<qint64>(due, 0, std::max<qint64>(0, *pool));
             *share += take;
             *pool -= take;
@@ -130,11 +133,14 @@ ResultSet spResListReceipt(ProcedureCall& call) {
     for (const Line& l : lines) {
         const double unit = l.unitCents / 100.0;
         int form = kPlainLine;
-        if (l.card) form = kCardLine;
-        else if (l.plu != 1) form = kGoodsLine;
-        else if (!boothWithoutFeeSplit(l.booth) && unit > kFeePart) form = kFeeSplitLine;
-        rs.rows.append({l.plu, *op, l.card, l.reprint, int(l.booth), l.quantity, unit, l.cash / 100.0,
-                        l.cardPay / 100.0, l.totalCents / 100.0, l.open / 100.0,
+        if (l.card)
+            form = kCardLine;
+        else if (l.plu != 1)
+            form = kGoodsLine;
+        else if (!boothWithoutFeeSplit(l.booth) && unit > kFeePart)
+            form = kFeeSplitLine;
+        rs.rows.append({l.plu, *op, l.card, l.reprint, int(l.booth), l.quantity, unit,
+                        l.cash / 100.0, l.cardPay / 100.0, l.totalCents / 100.0, l.open / 100.0,
                         seller.isNull() ? QVariant() : QVariant(seller.toLongLong()), form});
     }
     return rs;
@@ -152,16 +158,18 @@ ResultSet message(ProcedureCall& call, int code, const QString& text) {
 // so it leaves the live lists; its reservation loses the person and the amount, the product gets
 // the seat back, and the operation's stored payments shrink by the amount (cash first, then card,
 // then open account). A reservation without live guests is closed (RESSTATEID 2). Refusals
-// (unknown or refunded ticket, no reason, unknown user) write nothing; the text is in MSJ.
+// (unknown or refunded ticket, no reason, unknown user) come before any write; the text is in MSJ.
+// The caller's savepoint undoes a call that fails half-way.
 ResultSet spCancelReservation(ProcedureCall& call) {
     sqlite3* db = call.db;
     const auto ticket = toInt(call.arg(QStringLiteral("@TICKETID")));
     if (!ticket) return message(call, 1, QStringLiteral("İade edilecek bilet belirtilmedi."));
     const ResultSet g = lite::query(
         db,
-        QStringLiteral("SELECT G.RESID, IFNULL(G.ISDELETED, 0), IFNULL(G.PERSON_AMOUNT, 0), UPPER(G.TYPE), "
-                       "IFNULL(R.OPERATIONID, R.ID), R.PACKAGETOURID FROM PACKAGETOUR_RESERVATION_GUEST G "
-                       "JOIN PACKAGETOUR_RESERVATION R ON R.ID = G.RESID WHERE G.ID = ?1"),
+        QStringLiteral(
+            "SELECT G.RESID, IFNULL(G.ISDELETED, 0), IFNULL(G.PERSON_AMOUNT, 0), UPPER(G.TYPE), "
+            "IFNULL(R.OPERATIONID, R.ID), R.PACKAGETOURID FROM PACKAGETOUR_RESERVATION_GUEST G "
+            "JOIN PACKAGETOUR_RESERVATION R ON R.ID = G.RESID WHERE G.ID = ?1"),
         {*ticket});
     if (g.isEmpty()) return message(call, 1, QStringLiteral("Bilet bulunamadı!"));
     if (g.value(0, 1).toLongLong() != 0)
@@ -169,7 +177,8 @@ ResultSet spCancelReservation(ProcedureCall& call) {
     const QString reason = toText(call.arg(QStringLiteral("@REASON")));
     if (reason.isEmpty()) return message(call, 1, QStringLiteral("İade nedeni yazılmalıdır."));
     const auto user = toInt(call.arg(QStringLiteral("@STDUSERID")));
-    if (!user || lite::scalar(db, QStringLiteral("SELECT 1 FROM STDUSER WHERE ID = ?1"), {*user}).isNull())
+    if (!user ||
+        lite::scalar(db, QStringLiteral("SELECT 1 FROM STDUSER WHERE ID = ?1"), {*user}).isNull())
         return message(call, 1, QStringLiteral("İadeyi yapan kullanıcı bulunamadı!"));
 
     const qint64 resId = g.value(0, 0).toLongLong();
@@ -177,37 +186,43 @@ ResultSet spCancelReservation(ProcedureCall& call) {
     const QString type = g.value(0, 3).toString();
     const qint64 op = g.value(0, 4).toLongLong();
 
-    lite::Savepoint sp(db, "cancelres");
-    lite::exec(db,
-               QStringLiteral("UPDATE PACKAGETOUR_RESERVATION_GUEST SET ISDELETED = 1, ISDISABLED = 1, "
-                              "DISABLE_REASON = ?2, LASTUPUSERID = ?3, LASTUPDATE = ?4 WHERE ID = ?1"),
-               {*ticket, reason, *user, nowText()});
-    const char* countColumn = type == QLatin1String("CHILD")  ? "CHILD"
-                              : type == QLatin1String("BABY") ? "BABY"
+    lite::exec(
+        db,
+        QStringLiteral("UPDATE PACKAGETOUR_RESERVATION_GUEST SET ISDELETED = 1, ISDISABLED = 1, "
+                       "DISABLE_REASON = ?2, LASTUPUSERID = ?3, LASTUPDATE = ?4 WHERE ID = ?1"),
+        {*ticket, reason, *user, nowText()});
+    const char* countColumn = type == QLatin1String("CHILD")   ? "CHILD"
+                              : type == QLatin1String("BABY")  ? "BABY"
                               : type == QLatin1String("ADULT") ? "ADULT"
                                                                : nullptr;
     QString setCount;
     if (countColumn)
-        setCount = QStringLiteral(", %1 = MAX(0, IFNULL(%1, 0) - 1)").arg(QLatin1String(countColumn));
-    lite::exec(db,
-               QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET SALETOTAL = MAX(0, IFNULL(SALETOTAL, 0) - ?2), "
-                              "RESPRICE_LAST = MAX(0, IFNULL(RESPRICE_LAST, 0) - ?2)"
-                              "%1, LASTUPDATE_DATE = ?3, UPDATEUSER = ?4, "
-                              "RESSTATEID = CASE WHEN EXISTS (SELECT 1 FROM PACKAGETOUR_RESERVATION_GUEST "
-                              "WHERE RESID = ?1 AND IFNULL(ISDELETED, 0) = 0) THEN RESSTATEID ELSE 2 END "
-                              "WHERE ID = ?1")
-                   .arg(setCount),
-               {resId, amount, nowText(), *user});
-    lite::exec(db,
-               QStringLiteral("UPDATE PACKAGETOUR SET RESCOUNT = MAX(0, IFNULL(RESCOUNT, 0) - 1) WHERE ID = ?1"),
-               {g.value(0, 5)});
+        setCount =
+            QStringLiteral(", %1 = MAX(0, IFNULL(%1, 0) - 1)").arg(QLatin1String(countColumn));
+    lite::exec(
+        db,
+        QStringLiteral(
+            "UPDATE PACKAGETOUR_RESERVATION SET SALETOTAL = MAX(0, IFNULL(SALETOTAL, 0) - ?2), "
+            "RESPRICE_LAST = MAX(0, IFNULL(RESPRICE_LAST, 0) - ?2)"
+            "%1, LASTUPDATE_DATE = ?3, UPDATEUSER = ?4, "
+            "RESSTATEID = CASE WHEN EXISTS (SELECT 1 FROM PACKAGETOUR_RESERVATION_GUEST "
+            "WHERE RESID = ?1 AND IFNULL(ISDELETED, 0) = 0) THEN RESSTATEID ELSE 2 END "
+            "WHERE ID = ?1")
+            .arg(setCount),
+        {resId, amount, nowText(), *user});
+    lite::exec(
+        db,
+        QStringLiteral(
+            "UPDATE PACKAGETOUR SET RESCOUNT = MAX(0, IFNULL(RESCOUNT, 0) - 1) WHERE ID = ?1"),
+        {g.value(0, 5)});
 
     // The refund is paid out of what the sale took, in the order cash, card, open account.
     qint64 left = cents(amount);
     const ResultSet payers = lite::query(
         db,
-        QStringLiteral("SELECT ID, IFNULL(PAYMENTCASH, 0), IFNULL(PAYMENTCARD, 0), IFNULL(PAYMENTOPEN, 0) "
-                       "FROM PACKAGETOUR_RESERVATION WHERE OPERATIONID = ?1 OR ID = ?1 ORDER BY ID"),
+        QStringLiteral(
+            "SELECT ID, IFNULL(PAYMENTCASH, 0), IFNULL(PAYMENTCARD, 0), IFNULL(PAYMENTOPEN, 0) "
+            "FROM PACKAGETOUR_RESERVATION WHERE OPERATIONID = ?1 OR ID = ?1 ORDER BY ID"),
         {op});
     for (int i = 0; i < payers.rowCount() && left > 0; ++i) {
         qint64 p[3] = {cents(payers.value(i, 1).toDouble()), cents(payers.value(i, 2).toDouble()),
@@ -222,11 +237,11 @@ ResultSet spCancelReservation(ProcedureCall& call) {
         }
         if (changed)
             lite::exec(db,
-                       QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET PAYMENTCASH = ?2, PAYMENTCARD = ?3, "
-                                      "PAYMENTOPEN = ?4 WHERE ID = ?1"),
+                       QStringLiteral(
+                           "UPDATE PACKAGETOUR_RESERVATION SET PAYMENTCASH = ?2, PAYMENTCARD = ?3, "
+                           "PAYMENTOPEN = ?4 WHERE ID = ?1"),
                        {payers.value(i, 0), p[0] / 100.0, p[1] / 100.0, p[2] / 100.0});
     }
-    sp.release();
     return message(call, 0,
                    QStringLiteral("İade işlemi tamamlandı. İade tutarı: %1 TL")
                        .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(amount, 'f', 2)));
@@ -235,11 +250,14 @@ ResultSet spCancelReservation(ProcedureCall& call) {
 }  // namespace
 
 void addReceiptRoutines(RoutineRegistry& registry) {
-    registry.addProcedure({QStringLiteral("SP_RES_LIST_RECEIPT"), {QStringLiteral("@OPERATIONID")}, spResListReceipt});
-    registry.addProcedure({QStringLiteral("SP_CANCEL_PACKAGETOUR_RESERVATION"),
-                           {QStringLiteral("@TICKETID"), QStringLiteral("@OPERATIONID"), QStringLiteral("@RESID"),
-                            QStringLiteral("@REASON"), QStringLiteral("@STDUSERID"), QStringLiteral("@BOOTHNO")},
-                           spCancelReservation});
+    registry.addProcedure({QStringLiteral("SP_RES_LIST_RECEIPT"),
+                           {QStringLiteral("@OPERATIONID")},
+                           spResListReceipt});
+    registry.addProcedure(
+        {QStringLiteral("SP_CANCEL_PACKAGETOUR_RESERVATION"),
+         {QStringLiteral("@TICKETID"), QStringLiteral("@OPERATIONID"), QStringLiteral("@RESID"),
+          QStringLiteral("@REASON"), QStringLiteral("@STDUSERID"), QStringLiteral("@BOOTHNO")},
+         spCancelReservation});
 }
 
 }  // namespace tavro::parkdb::detail

@@ -81,9 +81,7 @@ QString guidWithBraces(const QString& text) {
 
 QString newGuid() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
-QString nowText() {
-    return os::Clock::now().toString(QLatin1String(sql::lite::kDateTimeFormat));
-}
+QString nowText() { return os::Clock::now().toString(QLatin1String(sql::lite::kDateTimeFormat)); }
 
 QString dateTimeText(const QDate& d) {
     return QDateTime(d, QTime(0, 0)).toString(QLatin1String(sql::lite::kDateTimeFormat));

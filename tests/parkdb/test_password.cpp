@@ -49,13 +49,14 @@ TEST(Password, MalformedStoredTextsAreRejected) {
     const QStringList parts = good.split(u'$');
     const QString bad[] = {
         QString(),
-        QStringLiteral("x"),                                    // clear text
-        QStringLiteral("md5$1$00$00"),                          // other scheme
-        parts[0] + u'$' + u'0' + u'$' + parts[2] + u'$' + parts[3],  // zero iterations
-        parts[0] + QStringLiteral("$999999999$") + parts[2] + u'$' + parts[3],  // absurd cost
+        QStringLiteral("x"),                                                      // clear text
+        QStringLiteral("md5$1$00$00"),                                            // other scheme
+        parts[0] + u'$' + u'0' + u'$' + parts[2] + u'$' + parts[3],               // zero iterations
+        parts[0] + QStringLiteral("$999999999$") + parts[2] + u'$' + parts[3],    // absurd cost
         parts[0] + u'$' + parts[1] + u'$' + parts[2].left(30) + u'$' + parts[3],  // short salt
         parts[0] + u'$' + parts[1] + u'$' + parts[2] + u'$' + parts[3].left(63) + u'g',  // not hex
         good + QStringLiteral("$extra"),
     };
-    for (const QString& s : bad) EXPECT_FALSE(verifyPassword(QStringLiteral("x"), s)) << s.toStdString();
+    for (const QString& s : bad)
+        EXPECT_FALSE(verifyPassword(QStringLiteral("x"), s)) << s.toStdString();
 }

@@ -54,7 +54,8 @@ TEST(PeopleXml, ReadsTheBoothsCardAndTicketPersons) {
 }
 
 TEST(PeopleXml, EmptyTextIsAnEmptyList) {
-    for (const QString& xml : {QString(), QStringLiteral("  "), QStringLiteral("<PEOPLE></PEOPLE>")}) {
+    for (const QString& xml :
+         {QString(), QStringLiteral("  "), QStringLiteral("<PEOPLE></PEOPLE>")}) {
         const PeopleList list = parsePeople(xml);
         EXPECT_TRUE(list.ok()) << xml.toStdString();
         EXPECT_TRUE(list.people.isEmpty());
@@ -62,34 +63,47 @@ TEST(PeopleXml, EmptyTextIsAnEmptyList) {
 }
 
 TEST(PeopleXml, MalformedInputIsRefusedWithoutPartialList) {
-    const QString ok1 = QStringLiteral("<PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT'></PERSON>");
+    const QString ok1 =
+        QStringLiteral("<PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT'></PERSON>");
     struct Case {
         const char* what;
         QString xml;
     } cases[] = {
         {"not xml", QStringLiteral("PEOPLE")},
         {"truncated", QStringLiteral("<PEOPLE>") + ok1},
-        {"unescaped quote", QStringLiteral("<PEOPLE><PERSON UID='a'b' TYPE='ADULT'></PERSON></PEOPLE>")},
+        {"unescaped quote",
+         QStringLiteral("<PEOPLE><PERSON UID='a'b' TYPE='ADULT'></PERSON></PEOPLE>")},
         {"wrong root", QStringLiteral("<GUESTS>") + ok1 + QStringLiteral("</GUESTS>")},
         {"unknown element", QStringLiteral("<PEOPLE>") + ok1 + QStringLiteral("<X/></PEOPLE>")},
-        {"nested person", QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' "
-                                         "TYPE='ADULT'><PERSON/></PERSON></PEOPLE>")},
-        {"entity bomb", QStringLiteral("<!DOCTYPE PEOPLE [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
-                                       "<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' "
-                                       "TYPE='ADULT' NAME='&b;'></PERSON></PEOPLE>")},
+        {"nested person",
+         QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' "
+                        "TYPE='ADULT'><PERSON/></PERSON></PEOPLE>")},
+        {"entity bomb",
+         QStringLiteral("<!DOCTYPE PEOPLE [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
+                        "<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' "
+                        "TYPE='ADULT' NAME='&b;'></PERSON></PEOPLE>")},
         {"missing uid", QStringLiteral("<PEOPLE><PERSON TYPE='ADULT'></PERSON></PEOPLE>")},
-        {"bad uid", QStringLiteral("<PEOPLE><PERSON UID='{0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT'/></PEOPLE>")},
-        {"repeated uid", QStringLiteral("<PEOPLE>") + ok1 +
-                             QStringLiteral("<PERSON UID='{0F8FAD5B-D9CB-469F-A165-70867728950E}' TYPE='CHILD'/></PEOPLE>")},
-        {"unknown type", QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='CAT'/></PEOPLE>")},
-        {"amount text", QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
-                                       "PERSON_TOTAL_AMOUNT='on iki'/></PEOPLE>")},
-        {"negative amount", QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
-                                           "PERSON_TOTAL_AMOUNT='-5'/></PEOPLE>")},
-        {"bad date", QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
-                                    "VALIDEND='31.01.2027'/></PEOPLE>")},
-        {"bad sort order", QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
-                                          "SORTORDER='x'/></PEOPLE>")},
+        {"bad uid", QStringLiteral("<PEOPLE><PERSON UID='{0f8fad5b-d9cb-469f-a165-70867728950e' "
+                                   "TYPE='ADULT'/></PEOPLE>")},
+        {"repeated uid",
+         QStringLiteral("<PEOPLE>") + ok1 +
+             QStringLiteral(
+                 "<PERSON UID='{0F8FAD5B-D9CB-469F-A165-70867728950E}' TYPE='CHILD'/></PEOPLE>")},
+        {"unknown type",
+         QStringLiteral(
+             "<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='CAT'/></PEOPLE>")},
+        {"amount text",
+         QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
+                        "PERSON_TOTAL_AMOUNT='on iki'/></PEOPLE>")},
+        {"negative amount",
+         QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
+                        "PERSON_TOTAL_AMOUNT='-5'/></PEOPLE>")},
+        {"bad date",
+         QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
+                        "VALIDEND='31.01.2027'/></PEOPLE>")},
+        {"bad sort order",
+         QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
+                        "SORTORDER='x'/></PEOPLE>")},
     };
     for (const Case& c : cases) {
         const PeopleList list = parsePeople(c.xml);
@@ -103,7 +117,8 @@ TEST(Pnr, CodesUseTheAlphabetWithoutLookAlikes) {
     QRandomGenerator rng(42);
     QSet<QString> seen;
     const QString alphabet = QString::fromLatin1(kPnrAlphabet);
-    for (const char c : {'0', 'O', '1', 'I', 'L'}) EXPECT_FALSE(alphabet.contains(QChar::fromLatin1(c)));
+    for (const char c : {'0', 'O', '1', 'I', 'L'})
+        EXPECT_FALSE(alphabet.contains(QChar::fromLatin1(c)));
     for (int i = 0; i < 2000; ++i) {
         const QString pnr = randomPnr(rng);
         ASSERT_EQ(pnr.size(), kPnrLength);

@@ -11,19 +11,40 @@ namespace {
 enum Person { kAdult, kChild, kBaby, kDisabled, kGuide };
 
 class PriceRoutines : public RoutineTest {
-protected:
+  protected:
     // The booth's 21 price arguments for one person of type `person`.
-    static QVariantList args(const QString& session, qint64 tour, Person person, int market, const QVariant& agency,
-                             const QVariant& ticketType, const QVariant& campaign, const QString& date) {
-        return {kPortal, tour, QVariant(), date, QStringLiteral("TRY"), person == kAdult ? 1 : 0, 0,
-                person == kChild ? 1 : 0, person == kBaby ? 1 : 0, 0, 0, 0, 0, session, agency, market,
-                person == kDisabled ? 1 : 0, person == kGuide ? 1 : 0, 0, ticketType, campaign};
+    static QVariantList args(const QString& session, qint64 tour, Person person, int market,
+                             const QVariant& agency, const QVariant& ticketType,
+                             const QVariant& campaign, const QString& date) {
+        return {kPortal,
+                tour,
+                QVariant(),
+                date,
+                QStringLiteral("TRY"),
+                person == kAdult ? 1 : 0,
+                0,
+                person == kChild ? 1 : 0,
+                person == kBaby ? 1 : 0,
+                0,
+                0,
+                0,
+                0,
+                session,
+                agency,
+                market,
+                person == kDisabled ? 1 : 0,
+                person == kGuide ? 1 : 0,
+                0,
+                ticketType,
+                campaign};
     }
     // The price function with the booth's arguments, NULLs included.
-    ResultSet price(const QString& session, qint64 tour, Person person, int market, const QVariant& agency = {},
-                    const QVariant& ticketType = {}, const QVariant& campaign = {},
+    ResultSet price(const QString& session, qint64 tour, Person person, int market,
+                    const QVariant& agency = {}, const QVariant& ticketType = {},
+                    const QVariant& campaign = {},
                     const QString& date = QStringLiteral("2027-03-01")) {
-        const auto* fn = tavro::sql::RoutineRegistry::global().tableFunction(QStringLiteral("FN_PORTAL_TOURPRICE"));
+        const auto* fn = tavro::sql::RoutineRegistry::global().tableFunction(
+            QStringLiteral("FN_PORTAL_TOURPRICE"));
         EXPECT_NE(fn, nullptr);
         return fn->fn(h, args(session, tour, person, market, agency, ticketType, campaign, date));
     }
@@ -36,8 +57,9 @@ protected:
             params.insert(n, a[i]);
             marks << u':' + n;
         }
-        return db.execute(QStringLiteral("SELECT * FROM [dbo].[FN_PORTAL_TOURPRICE](%1)").arg(marks.join(u',')),
-                          params);
+        return db.execute(
+            QStringLiteral("SELECT * FROM [dbo].[FN_PORTAL_TOURPRICE](%1)").arg(marks.join(u',')),
+            params);
     }
 };
 
@@ -51,13 +73,15 @@ TEST_F(PriceRoutines, MostSpecificRateOfTheSellersTemplateApplies) {
     const qint64 ticketType = 77;
     const qint64 campaign = addCampaign(QStringLiteral("BAHAR"));
     const qint64 discounted = addCampaign(QStringLiteral("YUZDE10"), 0, 0, 10.0);
-    const qint64 expired = addCampaign(QStringLiteral("ESKI"), 0, 0, 50.0, QStringLiteral("2001-01-01 00:00:00.000"));
-    addRate(tour, {});                                                   // booth, every market: 100 / 50
+    const qint64 expired =
+        addCampaign(QStringLiteral("ESKI"), 0, 0, 50.0, QStringLiteral("2001-01-01 00:00:00.000"));
+    addRate(tour, {});  // booth, every market: 100 / 50
     addRate(tour, {.market = kDomestic, .adult = 80.0, .child = 40.0});  // booth, domestic
     addRate(tour, {.seller = tmpl, .adult = 70.0, .child = 35.0});       // agency template
     addRate(tour, {.ticketType = ticketType, .adult = 60.0});            // ticket type
     addRate(tour, {.campaign = campaign, .adult = 55.0});                // campaign price
-    addRate(tour, {.adult = 999.0, .validTo = QStringLiteral("2027-02-28")});  // no longer valid on the day
+    addRate(tour, {.adult = 999.0,
+                   .validTo = QStringLiteral("2027-02-28")});  // no longer valid on the day
 
     struct Case {
         const char* what;
@@ -77,10 +101,12 @@ TEST_F(PriceRoutines, MostSpecificRateOfTheSellersTemplateApplies) {
         {"expired campaign ignored", kAdult, kForeign, {}, {}, expired, 100, 0},
     };
     for (const Case& c : cases) {
-        const ResultSet rs = price(session, tour, c.person, c.market, c.agency, c.ticketType, c.campaign);
+        const ResultSet rs =
+            price(session, tour, c.person, c.market, c.agency, c.ticketType, c.campaign);
         ASSERT_EQ(rs.rowCount(), 1) << c.what;
         EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("PRICE")).toDouble(), c.price) << c.what;
-        EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("AGENCY_COMMISSION")).toDouble(), c.commission) << c.what;
+        EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("AGENCY_COMMISSION")).toDouble(), c.commission)
+            << c.what;
     }
 }
 
@@ -91,7 +117,8 @@ TEST_F(PriceRoutines, AgencyStoredOnTheSessionIsUsedWhenNoneIsPassed) {
     const qint64 agency = addAgency(QStringLiteral("Ajans"), tmpl, 20.0);
     addRate(tour, {});
     addRate(tour, {.seller = tmpl, .adult = 90.0});
-    lite::exec(h, QStringLiteral("UPDATE PORTAL_SESSION SET PORTALSELLERID = ?1 WHERE ID = ?2"), {agency, session});
+    lite::exec(h, QStringLiteral("UPDATE PORTAL_SESSION SET PORTALSELLERID = ?1 WHERE ID = ?2"),
+               {agency, session});
     const ResultSet rs = price(session, tour, kAdult, kForeign);
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_DOUBLE_EQ(rs.value(0, 0).toDouble(), 90.0);
@@ -106,14 +133,18 @@ TEST_F(PriceRoutines, BoothsQueryTextReachesTheFunction) {
     addRate(tour, {.market = kDomestic, .adult = 80.0, .child = 40.0});
     addRate(tour, {.seller = tmpl, .adult = 70.0, .child = 35.0});
     // No ticket type and no campaign are passed as 0.
-    ResultSet rs = priceQuery(args(session, tour, kChild, kDomestic, QVariant(), 0, 0, QStringLiteral("2027-03-01")));
+    ResultSet rs = priceQuery(
+        args(session, tour, kChild, kDomestic, QVariant(), 0, 0, QStringLiteral("2027-03-01")));
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("PRICE")).toDouble(), 40.0);
-    rs = priceQuery(args(session, tour, kAdult, kDomestic, agency, 0, 0, QStringLiteral("2027-03-01")));
+    rs = priceQuery(
+        args(session, tour, kAdult, kDomestic, agency, 0, 0, QStringLiteral("2027-03-01")));
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("PRICE")).toDouble(), 70.0);
     EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("AGENCY_COMMISSION")).toDouble(), 7.0);
-    EXPECT_TRUE(priceQuery(args(session, tour, kBaby, kDomestic, QVariant(), 0, 0, QStringLiteral("2027-03-01"))).isEmpty());
+    EXPECT_TRUE(priceQuery(args(session, tour, kBaby, kDomestic, QVariant(), 0, 0,
+                                QStringLiteral("2027-03-01")))
+                    .isEmpty());
 }
 
 TEST_F(PriceRoutines, NoRowWhenNoRateApplies) {
@@ -141,26 +172,35 @@ TEST_F(PriceRoutines, NoRowWhenNoRateApplies) {
         {"template without rates", session, tour, kAdult, agency, QStringLiteral("2027-03-01")},
         {"disabled product", session, off, kAdult, {}, QStringLiteral("2027-03-01")},
         {"unknown session", newUid(), tour, kAdult, {}, QStringLiteral("2027-03-01")},
-        {"garbled session", QStringLiteral("x' OR 1=1 --"), tour, kAdult, {}, QStringLiteral("2027-03-01")},
+        {"garbled session",
+         QStringLiteral("x' OR 1=1 --"),
+         tour,
+         kAdult,
+         {},
+         QStringLiteral("2027-03-01")},
         {"unreadable date", session, tour, kAdult, {}, QStringLiteral("01.03.2027")},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(price(c.session, c.tour, c.person, kForeign, c.agency, {}, {}, c.date).isEmpty()) << c.what;
+        EXPECT_TRUE(
+            price(c.session, c.tour, c.person, kForeign, c.agency, {}, {}, c.date).isEmpty())
+            << c.what;
 }
 
 namespace {
 
 class CampaignRoutines : public RoutineTest {
-protected:
+  protected:
     ResultSet use(const QString& session, const QString& code) {
-        return db.callProcedure(QStringLiteral("SP_PORTAL_TOUR_USECAMPAIGN"), {{QStringLiteral("@PORTALID"), kPortal},
-                                                                               {QStringLiteral("@CODE"), code},
-                                                                               {QStringLiteral("@SESSION"), session}});
+        return db.callProcedure(QStringLiteral("SP_PORTAL_TOUR_USECAMPAIGN"),
+                                {{QStringLiteral("@PORTALID"), kPortal},
+                                 {QStringLiteral("@CODE"), code},
+                                 {QStringLiteral("@SESSION"), session}});
     }
     void registerCode(const QVariant& campaign, const QString& code) {
-        db.callProcedure(QStringLiteral("[SP_PACKAGETOUR_CAMPAIGNCODE_INS]"), {{QStringLiteral("@PORTALID"), kPortal},
-                                                                              {QStringLiteral("@CAMPAIGNID"), campaign},
-                                                                              {QStringLiteral("@CODE"), code}});
+        db.callProcedure(QStringLiteral("[SP_PACKAGETOUR_CAMPAIGNCODE_INS]"),
+                         {{QStringLiteral("@PORTALID"), kPortal},
+                          {QStringLiteral("@CAMPAIGNID"), campaign},
+                          {QStringLiteral("@CODE"), code}});
     }
 };
 
@@ -170,7 +210,8 @@ TEST_F(CampaignRoutines, CodeOrUnusedSubCodeOfALiveCampaignSucceeds) {
     const QString session = openSession();
     const qint64 general = addCampaign(QStringLiteral("YAZ2027"), 6, 2);
     const qint64 withCodes = addCampaign(QStringLiteral("KODLU"), 4, 1);
-    const qint64 expired = addCampaign(QStringLiteral("GECMIS"), 4, 1, 0, QStringLiteral("2001-01-01 00:00:00.000"));
+    const qint64 expired =
+        addCampaign(QStringLiteral("GECMIS"), 4, 1, 0, QStringLiteral("2001-01-01 00:00:00.000"));
     addSubCode(withCodes, QStringLiteral("TEK-001"));
     addSubCode(withCodes, QStringLiteral("TEK-002"), /*used=*/true);
     addSubCode(expired, QStringLiteral("ESKI-001"));
@@ -201,7 +242,9 @@ TEST_F(CampaignRoutines, CodeOrUnusedSubCodeOfALiveCampaignSucceeds) {
         EXPECT_EQ(rs.value(0, QStringLiteral("MINPAX")).toInt(), c.minPax) << c.what;
     }
     // Checking a code spends nothing.
-    EXPECT_EQ(count(QStringLiteral("PACKAGETOUR_CAMPAIGN_CODE"), QStringLiteral("CODE = 'TEK-001' AND ISUSED = 0")), 1);
+    EXPECT_EQ(count(QStringLiteral("PACKAGETOUR_CAMPAIGN_CODE"),
+                    QStringLiteral("CODE = 'TEK-001' AND ISUSED = 0")),
+              1);
 }
 
 TEST_F(CampaignRoutines, RegisteredCodeBecomesAnUnusedSubCodeOnce) {
@@ -211,8 +254,9 @@ TEST_F(CampaignRoutines, RegisteredCodeBecomesAnUnusedSubCodeOnce) {
     // The booth registers again each time it checks the code: still one row, no error.
     registerCode(voucher, QStringLiteral("ABC123XYZ"));
     EXPECT_EQ(count(QStringLiteral("PACKAGETOUR_CAMPAIGN_CODE"),
-                    QStringLiteral("CAMPAIGNID = ?1 AND CODE = 'ABC123XYZ' AND ISUSED = 0 AND PORTALID = 282 "
-                                   "AND CREATEDATE IS NOT NULL"),
+                    QStringLiteral(
+                        "CAMPAIGNID = ?1 AND CODE = 'ABC123XYZ' AND ISUSED = 0 AND PORTALID = 282 "
+                        "AND CREATEDATE IS NOT NULL"),
                     {voucher}),
               1);
     const ResultSet rs = use(session, QStringLiteral("ABC123XYZ"));

@@ -6,11 +6,12 @@ using namespace routines_test;
 namespace {
 
 class Receipt : public RoutineTest {
-protected:
+  protected:
     void SetUp() override {
         RoutineTest::SetUp();
         session = openSession();
-        user = scalar(QStringLiteral("SELECT USERID FROM PORTAL_SESSION WHERE ID = ?1"), {session}).toLongLong();
+        user = scalar(QStringLiteral("SELECT USERID FROM PORTAL_SESSION WHERE ID = ?1"), {session})
+                   .toLongLong();
     }
 
     // One sale as the booth completes it: the reservations share the first one's id as their
@@ -20,46 +21,58 @@ protected:
         QStringList persons;
         double total;
     };
-    qint64 sell(const QList<Group>& groups, double cash, double card, int booth = 1, double open = 0,
-                const QVariant& seller = {}) {
+    qint64 sell(const QList<Group>& groups, double cash, double card, int booth = 1,
+                double open = 0, const QVariant& seller = {}) {
         qint64 op = 0;
         for (const auto& [tour, persons, total] : groups) {
-            QList<ProcParam> extra = {{QStringLiteral("@BOOTHNO"), booth}, {QStringLiteral("@PORTALSELLERID"), seller}};
+            QList<ProcParam> extra = {{QStringLiteral("@BOOTHNO"), booth},
+                                      {QStringLiteral("@PORTALSELLERID"), seller}};
             const int children = int(persons.filter(QStringLiteral("'CHILD'")).size());
-            const ResultSet rs =
-                complete(session, tour, people(persons), int(persons.size()) - children, children, total, extra);
+            const ResultSet rs = complete(session, tour, people(persons),
+                                          int(persons.size()) - children, children, total, extra);
             const qint64 resId = rs.value(0, QStringLiteral("RESID")).toLongLong();
             EXPECT_GE(resId, 1) << rs.value(0, QStringLiteral("MESSAGE")).toString().toStdString();
             if (op == 0) {
                 op = resId;
-                lite::exec(h, QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET PAYMENTCASH = ?2, PAYMENTCARD = ?3, "
-                                             "PAYMENTOPEN = ?4 WHERE ID = ?1"),
-                           {resId, cash, card, open});
+                lite::exec(
+                    h,
+                    QStringLiteral(
+                        "UPDATE PACKAGETOUR_RESERVATION SET PAYMENTCASH = ?2, PAYMENTCARD = ?3, "
+                        "PAYMENTOPEN = ?4 WHERE ID = ?1"),
+                    {resId, cash, card, open});
             }
-            lite::exec(h, QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET OPERATIONID = ?1 WHERE ID = ?2"), {op, resId});
+            lite::exec(
+                h,
+                QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET OPERATIONID = ?1 WHERE ID = ?2"),
+                {op, resId});
         }
         return op;
     }
 
     ResultSet receipt(qint64 op) {
-        return db.execute(QStringLiteral("EXEC SP_RES_LIST_RECEIPT :OPERATIONID"), {{QStringLiteral("OPERATIONID"), op}});
+        return db.execute(QStringLiteral("EXEC SP_RES_LIST_RECEIPT :OPERATIONID"),
+                          {{QStringLiteral("OPERATIONID"), op}});
     }
 
-    QString refund(const QVariant& ticket, const QString& reason = QStringLiteral("Müşteri vazgeçti")) {
-        return db.callProcedure(QStringLiteral("[SP_CANCEL_PACKAGETOUR_RESERVATION]"),
-                                {{QStringLiteral("@RETURN_VALUE"), QVariant()},
-                                 {QStringLiteral("@TICKETID"), ticket},
-                                 {QStringLiteral("@OPERATIONID"), QVariant()},
-                                 {QStringLiteral("@RESID"), QVariant()},
-                                 {QStringLiteral("@REASON"), reason},
-                                 {QStringLiteral("@STDUSERID"), user},
-                                 {QStringLiteral("@BOOTHNO"), 1}})
+    QString refund(const QVariant& ticket,
+                   const QString& reason = QStringLiteral("Müşteri vazgeçti")) {
+        return db
+            .callProcedure(QStringLiteral("[SP_CANCEL_PACKAGETOUR_RESERVATION]"),
+                           {{QStringLiteral("@RETURN_VALUE"), QVariant()},
+                            {QStringLiteral("@TICKETID"), ticket},
+                            {QStringLiteral("@OPERATIONID"), QVariant()},
+                            {QStringLiteral("@RESID"), QVariant()},
+                            {QStringLiteral("@REASON"), reason},
+                            {QStringLiteral("@STDUSERID"), user},
+                            {QStringLiteral("@BOOTHNO"), 1}})
             .value(0, QStringLiteral("MSJ"))
             .toString();
     }
 
     qint64 guestId(const QString& uid) {
-        return scalar(QStringLiteral("SELECT ID FROM PACKAGETOUR_RESERVATION_GUEST WHERE UID = ?1"), {uid}).toLongLong();
+        return scalar(QStringLiteral("SELECT ID FROM PACKAGETOUR_RESERVATION_GUEST WHERE UID = ?1"),
+                      {uid})
+            .toLongLong();
     }
 
     struct Line {
@@ -74,8 +87,8 @@ protected:
         *cash = *card = *open = 0;
         for (int i = 0; i < rs.rowCount(); ++i) {
             auto v = [&](const char* c) { return rs.value(i, QString::fromLatin1(c)); };
-            out.append({v("PLU").toInt(), v("MIKTAR").toInt(), v("GRUP").toInt(), v("FIYAT").toDouble(),
-                        v("TUTAR").toDouble(), v("KARTMI").toBool()});
+            out.append({v("PLU").toInt(), v("MIKTAR").toInt(), v("GRUP").toInt(),
+                        v("FIYAT").toDouble(), v("TUTAR").toDouble(), v("KARTMI").toBool()});
             *cash += v("PAYCASH").toDouble();
             *card += v("PAYCARD").toDouble();
             *open += v("PAYOPEN").toDouble();
@@ -96,13 +109,17 @@ TEST_F(Receipt, LinesPerDepartmentAndPriceWithPaymentsDivided) {
     const qint64 ticket = addProduct(QStringLiteral("Bilet"));
     const qint64 card = addProduct(QStringLiteral("Kart"), 2, true);
     const qint64 goods = addProduct(QStringLiteral("Tren"), 5);
-    const qint64 op = sell({{ticket, {ticketPerson(newUid(), QStringLiteral("ADULT"), 100, 1),
-                                      ticketPerson(newUid(), QStringLiteral("ADULT"), 100, 2),
-                                      ticketPerson(newUid(), QStringLiteral("CHILD"), 8.50, 3)},
-                             208.5},
-                            {card, {cardPerson(newUid(), QStringLiteral("22222222220"), QStringLiteral("K9"), 250)}, 250},
-                            {goods, {ticketPerson(newUid(), QStringLiteral("ADULT"), 30, 1)}, 30}},
-                           /*cash=*/300, /*card=*/188.5);
+    const qint64 op =
+        sell({{ticket,
+               {ticketPerson(newUid(), QStringLiteral("ADULT"), 100, 1),
+                ticketPerson(newUid(), QStringLiteral("ADULT"), 100, 2),
+                ticketPerson(newUid(), QStringLiteral("CHILD"), 8.50, 3)},
+               208.5},
+              {card,
+               {cardPerson(newUid(), QStringLiteral("22222222220"), QStringLiteral("K9"), 250)},
+               250},
+              {goods, {ticketPerson(newUid(), QStringLiteral("ADULT"), 30, 1)}, 30}},
+             /*cash=*/300, /*card=*/188.5);
     double cash, cardPaid, open;
     const QList<Line> l = lines(receipt(op), &cash, &cardPaid, &open);
     ASSERT_EQ(l.size(), 4);
@@ -131,8 +148,9 @@ TEST_F(Receipt, BoothsWithoutFeeSplitGetPlainLinesAndOpenAccountIsListed) {
     const qint64 ticket = addProduct(QStringLiteral("Bilet"));
     const qint64 tmpl = addTemplate(QStringLiteral("Ş"));
     const qint64 agency = addAgency(QStringLiteral("Cari"), tmpl, 0);
-    const qint64 op = sell({{ticket, {ticketPerson(newUid(), QStringLiteral("ADULT"), 20, 1),
-                                      ticketPerson(newUid(), QStringLiteral("ADULT"), 20, 2)},
+    const qint64 op = sell({{ticket,
+                             {ticketPerson(newUid(), QStringLiteral("ADULT"), 20, 1),
+                              ticketPerson(newUid(), QStringLiteral("ADULT"), 20, 2)},
                              40}},
                            0, 0, /*booth=*/40, /*open=*/40, agency);
     const ResultSet rs = receipt(op);
@@ -147,32 +165,42 @@ TEST_F(Receipt, BoothsWithoutFeeSplitGetPlainLinesAndOpenAccountIsListed) {
 TEST_F(Receipt, RefundTakesTheTicketOutOfTheSaleAndItsPayments) {
     const qint64 tour = addProduct(QStringLiteral("Bilet"), 1, false, 10);
     const QString a = newUid(), b = newUid();
-    const qint64 op = sell({{tour, {ticketPerson(a, QStringLiteral("ADULT"), 100, 1),
-                                    ticketPerson(b, QStringLiteral("CHILD"), 60, 2)},
-                           160}},
+    const qint64 op = sell({{tour,
+                             {ticketPerson(a, QStringLiteral("ADULT"), 100, 1),
+                              ticketPerson(b, QStringLiteral("CHILD"), 60, 2)},
+                             160}},
                            /*cash=*/100, /*card=*/60);
     const qint64 ticketA = guestId(a);
-    ASSERT_EQ(count(QStringLiteral("VW_TOURTICKETLIST"), QStringLiteral("ID = ?1 AND BILETDURUMU = 'Aktif'"), {ticketA}), 1);
+    ASSERT_EQ(count(QStringLiteral("VW_TOURTICKETLIST"),
+                    QStringLiteral("ID = ?1 AND BILETDURUMU = 'Aktif'"), {ticketA}),
+              1);
 
     const QString msj = refund(ticketA);
     EXPECT_TRUE(msj.startsWith(QStringLiteral("İade işlemi tamamlandı"))) << msj.toStdString();
     EXPECT_TRUE(msj.contains(QStringLiteral("100,00"))) << msj.toStdString();
     EXPECT_EQ(count(QStringLiteral("PACKAGETOUR_RESERVATION_GUEST"),
-                    QStringLiteral("ID = ?1 AND ISDELETED = 1 AND ISDISABLED = 1 AND DISABLE_REASON = 'Müşteri vazgeçti' "
+                    QStringLiteral("ID = ?1 AND ISDELETED = 1 AND ISDISABLED = 1 AND "
+                                   "DISABLE_REASON = 'Müşteri vazgeçti' "
                                    "AND LASTUPUSERID = ?2"),
                     {ticketA, user}),
               1);
-    EXPECT_EQ(count(QStringLiteral("VW_TOURTICKETLIST"), QStringLiteral("ID = ?1 AND BILETDURUMU = 'Aktif'"), {ticketA}), 0);
-    const ResultSet r = lite::query(h, QStringLiteral("SELECT TOTAL, ADULT, CHILD, PAYMENTCASH, PAYMENTCARD, RESSTATEID "
-                                                      "FROM PACKAGETOUR_RESERVATION WHERE ID = ?1"),
-                                    {op});
+    EXPECT_EQ(count(QStringLiteral("VW_TOURTICKETLIST"),
+                    QStringLiteral("ID = ?1 AND BILETDURUMU = 'Aktif'"), {ticketA}),
+              0);
+    const ResultSet r = lite::query(
+        h,
+        QStringLiteral("SELECT TOTAL, ADULT, CHILD, PAYMENTCASH, PAYMENTCARD, RESSTATEID "
+                       "FROM PACKAGETOUR_RESERVATION WHERE ID = ?1"),
+        {op});
     EXPECT_DOUBLE_EQ(r.value(0, 0).toDouble(), 60);
     EXPECT_EQ(r.value(0, 1).toInt(), 0);
     EXPECT_EQ(r.value(0, 2).toInt(), 1);
     EXPECT_DOUBLE_EQ(r.value(0, 3).toDouble(), 0);  // cash is paid back first
     EXPECT_DOUBLE_EQ(r.value(0, 4).toDouble(), 60);
     EXPECT_EQ(r.value(0, 5).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT RESCOUNT FROM PACKAGETOUR WHERE ID = ?1"), {tour}).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT RESCOUNT FROM PACKAGETOUR WHERE ID = ?1"), {tour}).toInt(),
+        1);
 
     // The receipt of the sale now holds the child alone, fully paid.
     double cash, card, open;
@@ -184,11 +212,17 @@ TEST_F(Receipt, RefundTakesTheTicketOutOfTheSaleAndItsPayments) {
     EXPECT_EQ(refund(ticketA), QStringLiteral("Bu bilet daha önce iade edilmiş!"));
     EXPECT_EQ(refund(987654321), QStringLiteral("Bilet bulunamadı!"));
     EXPECT_EQ(refund(guestId(b), QString()), QStringLiteral("İade nedeni yazılmalıdır."));
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT TOTAL FROM PACKAGETOUR_RESERVATION WHERE ID = ?1"), {op}).toDouble(), 60);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT TOTAL FROM PACKAGETOUR_RESERVATION WHERE ID = ?1"), {op})
+            .toDouble(),
+        60);
 
     // The last ticket closes the reservation: it leaves the lists and the receipt.
     EXPECT_TRUE(refund(guestId(b)).startsWith(QStringLiteral("İade işlemi tamamlandı")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT RESSTATEID FROM PACKAGETOUR_RESERVATION WHERE ID = ?1"), {op}).toInt(), 2);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT RESSTATEID FROM PACKAGETOUR_RESERVATION WHERE ID = ?1"), {op})
+            .toInt(),
+        2);
     EXPECT_EQ(count(QStringLiteral("VW_TOURTICKETLIST"), QStringLiteral("RESID = ?1"), {op}), 0);
     EXPECT_TRUE(receipt(op).isEmpty());
 }

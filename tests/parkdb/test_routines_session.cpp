@@ -7,21 +7,23 @@ using tavro::sql::SqlError;
 namespace {
 
 class SessionRoutines : public RoutineTest {
-protected:
+  protected:
     QString readStd(const QString& section, const QString& key, const QString& def) {
-        return db.callProcedure(QStringLiteral("[SP_READSTDCONFIG]"),
-                                {{QStringLiteral("@PROGNAME"), QStringLiteral("Tavro")},
-                                 {QStringLiteral("@SECTIONSTR"), section},
-                                 {QStringLiteral("@KEYSTR"), key},
-                                 {QStringLiteral("@DEFAULTVALUE"), def}})
+        return db
+            .callProcedure(QStringLiteral("[SP_READSTDCONFIG]"),
+                           {{QStringLiteral("@PROGNAME"), QStringLiteral("Tavro")},
+                            {QStringLiteral("@SECTIONSTR"), section},
+                            {QStringLiteral("@KEYSTR"), key},
+                            {QStringLiteral("@DEFAULTVALUE"), def}})
             .scalar()
             .toString();
     }
     QString readPortal(const QVariant& portal, const QString& key, const QString& def) {
-        return db.callProcedure(QStringLiteral("[SP_READPORTALCONFIG]"),
-                                {{QStringLiteral("@PORTALID"), portal},
-                                 {QStringLiteral("@KEYSTR"), key},
-                                 {QStringLiteral("@DEFAULTVALUE"), def}})
+        return db
+            .callProcedure(QStringLiteral("[SP_READPORTALCONFIG]"),
+                           {{QStringLiteral("@PORTALID"), portal},
+                            {QStringLiteral("@KEYSTR"), key},
+                            {QStringLiteral("@DEFAULTVALUE"), def}})
             .scalar()
             .toString();
     }
@@ -37,15 +39,18 @@ protected:
 }  // namespace
 
 TEST_F(SessionRoutines, StdConfigReturnsStoredValueElseRecordsTheDefault) {
-    insert(QStringLiteral("INSERT OR REPLACE INTO STDCONFIG (PROGNAME, SECTIONSTR, KEYSTR, VALUESTR) VALUES "
-                          "('Tavro', 'Tavro', 'Yazarkasa Fis Limiti', '950')"));
-    EXPECT_EQ(readStd(QStringLiteral("Tavro"), QStringLiteral("Yazarkasa Fis Limiti"), QStringLiteral("1200")),
+    insert(QStringLiteral(
+        "INSERT OR REPLACE INTO STDCONFIG (PROGNAME, SECTIONSTR, KEYSTR, VALUESTR) VALUES "
+        "('Tavro', 'Tavro', 'Yazarkasa Fis Limiti', '950')"));
+    EXPECT_EQ(readStd(QStringLiteral("Tavro"), QStringLiteral("Yazarkasa Fis Limiti"),
+                      QStringLiteral("1200")),
               QStringLiteral("950"));
 
     const QString key = QStringLiteral("Yeni Ayar (Türkçe) İçin Anahtar");
     ASSERT_EQ(count(QStringLiteral("STDCONFIG"), QStringLiteral("KEYSTR = ?1"), {key}), 0);
     EXPECT_EQ(readStd(QStringLiteral("Tavro"), key, QStringLiteral("0")), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT VALUESTR FROM STDCONFIG WHERE KEYSTR = ?1"), {key}).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VALUESTR FROM STDCONFIG WHERE KEYSTR = ?1"), {key})
+                  .toString(),
               QStringLiteral("0"));
     // Once recorded, the installation's value rules, whatever default a later caller passes.
     lite::exec(h, QStringLiteral("UPDATE STDCONFIG SET VALUESTR = '1' WHERE KEYSTR = ?1"), {key});
@@ -54,18 +59,25 @@ TEST_F(SessionRoutines, StdConfigReturnsStoredValueElseRecordsTheDefault) {
 }
 
 TEST_F(SessionRoutines, PortalConfigIsPerPortalAndTakesTheBoothsTextPortal) {
-    insert(QStringLiteral("INSERT OR REPLACE INTO PORTAL_CONFIG (PORTALID, KEYSTR, VALUESTR) VALUES (282, 'Analizler Admin "
-                          "Level Seviyesi', '3'), (283, 'Analizler Admin Level Seviyesi', '7'), "
-                          "(282, 'Resim Yolu', NULL)"));
-    EXPECT_EQ(readPortal(QStringLiteral("282"), QStringLiteral("Analizler Admin Level Seviyesi"), QStringLiteral("8")),
+    insert(
+        QStringLiteral("INSERT OR REPLACE INTO PORTAL_CONFIG (PORTALID, KEYSTR, VALUESTR) VALUES "
+                       "(282, 'Analizler Admin "
+                       "Level Seviyesi', '3'), (283, 'Analizler Admin Level Seviyesi', '7'), "
+                       "(282, 'Resim Yolu', NULL)"));
+    EXPECT_EQ(readPortal(QStringLiteral("282"), QStringLiteral("Analizler Admin Level Seviyesi"),
+                         QStringLiteral("8")),
               QStringLiteral("3"));
-    EXPECT_EQ(readPortal(284, QStringLiteral("Analizler Admin Level Seviyesi"), QStringLiteral("8")),
-              QStringLiteral("8"));
-    EXPECT_EQ(count(QStringLiteral("PORTAL_CONFIG"), QStringLiteral("PORTALID = 284 AND VALUESTR = '8'")), 1);
+    EXPECT_EQ(
+        readPortal(284, QStringLiteral("Analizler Admin Level Seviyesi"), QStringLiteral("8")),
+        QStringLiteral("8"));
+    EXPECT_EQ(
+        count(QStringLiteral("PORTAL_CONFIG"), QStringLiteral("PORTALID = 284 AND VALUESTR = '8'")),
+        1);
     // A stored NULL is no value: the default comes back.
     EXPECT_EQ(readPortal(282, QStringLiteral("Resim Yolu"), QStringLiteral("\\\\srv\\foto")),
               QStringLiteral("\\\\srv\\foto"));
-    EXPECT_THROW(readPortal(QStringLiteral("abc"), QStringLiteral("x"), QStringLiteral("0")), SqlError);
+    EXPECT_THROW(readPortal(QStringLiteral("abc"), QStringLiteral("x"), QStringLiteral("0")),
+                 SqlError);
 }
 
 TEST_F(SessionRoutines, LoginOpensASessionTheBoothCanUseWithoutBraces) {
@@ -74,14 +86,18 @@ TEST_F(SessionRoutines, LoginOpensASessionTheBoothCanUseWithoutBraces) {
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_FALSE(rs.value(0, QStringLiteral("ID")).isNull());
     EXPECT_EQ(rs.value(0, QStringLiteral("USERID")).toLongLong(), user);
-    EXPECT_EQ(rs.value(0, QStringLiteral("NAME")).toString(), QStringLiteral("Kasiyer veznedar@park.test"));
+    EXPECT_EQ(rs.value(0, QStringLiteral("NAME")).toString(),
+              QStringLiteral("Kasiyer veznedar@park.test"));
     const QString session = rs.value(0, QStringLiteral("SESSION")).toString();
     ASSERT_TRUE(session.startsWith(u'{') && session.endsWith(u'}')) << session.toStdString();
 
     // The booth strips the braces; the session row must still be found, in any letter case.
     const QString bare = QString(session).remove(u'{').remove(u'}');
-    EXPECT_EQ(count(QStringLiteral("PORTAL_SESSION"), QStringLiteral("ID = ?1 AND USERID = ?2"), {bare, user}), 1);
-    EXPECT_EQ(count(QStringLiteral("PORTAL_SESSION"), QStringLiteral("ID = ?1"), {bare.toLower()}), 1);
+    EXPECT_EQ(count(QStringLiteral("PORTAL_SESSION"), QStringLiteral("ID = ?1 AND USERID = ?2"),
+                    {bare, user}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("PORTAL_SESSION"), QStringLiteral("ID = ?1"), {bare.toLower()}),
+              1);
     // A second login is a second session.
     const ResultSet again = login(QStringLiteral("veznedar@park.test"), QStringLiteral("Ş1fre!"));
     ASSERT_EQ(again.rowCount(), 1);
@@ -118,23 +134,33 @@ TEST_F(SessionRoutines, DemoLoginsWork) {
     for (const auto& l : park.demo().logins) {
         const ResultSet rs = login(l.email, l.password);
         ASSERT_EQ(rs.rowCount(), 1) << l.email.toStdString();
-        const QVariant level = scalar(QStringLiteral("SELECT ADMINLEVEL FROM STDUSER WHERE ID = ?1"),
-                                      {rs.value(0, QStringLiteral("USERID"))});
+        const QVariant level =
+            scalar(QStringLiteral("SELECT ADMINLEVEL FROM STDUSER WHERE ID = ?1"),
+                   {rs.value(0, QStringLiteral("USERID"))});
         EXPECT_EQ(level.toInt(), l.adminLevel) << l.email.toStdString();
     }
 }
 
 TEST_F(SessionRoutines, KeyCounterNeverFallsBelowTheTablesKeys) {
-    const qint64 max = scalar(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM PORTAL_EXPENSERECEIPT")).toLongLong();
+    const qint64 max =
+        scalar(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM PORTAL_EXPENSERECEIPT")).toLongLong();
     const QVariant first = nextId(QStringLiteral("PORTAL_EXPENSERECEIPT"), QStringLiteral("ID"));
     EXPECT_EQ(first.toLongLong(), max + 1);
-    EXPECT_EQ(nextId(QStringLiteral("[dbo].[portal_expensereceipt]"), QStringLiteral("[id]")).toLongLong(), max + 2);
+    EXPECT_EQ(nextId(QStringLiteral("[dbo].[portal_expensereceipt]"), QStringLiteral("[id]"))
+                  .toLongLong(),
+              max + 2);
     // A row written with an explicit key moves the counter past it.
-    insert(QStringLiteral("INSERT INTO PORTAL_EXPENSERECEIPT (ID, PORTALID) VALUES (?1, 282)"), {max + 50});
-    EXPECT_EQ(nextId(QStringLiteral("PORTAL_EXPENSERECEIPT"), QStringLiteral("ID")).toLongLong(), max + 51);
+    insert(QStringLiteral("INSERT INTO PORTAL_EXPENSERECEIPT (ID, PORTALID) VALUES (?1, 282)"),
+           {max + 50});
+    EXPECT_EQ(nextId(QStringLiteral("PORTAL_EXPENSERECEIPT"), QStringLiteral("ID")).toLongLong(),
+              max + 51);
     // Counters are per table and column.
-    const qint64 resMax = scalar(QStringLiteral("SELECT IFNULL(MAX(RESID), 0) FROM PACKAGETOUR_RESERVATION_GUEST")).toLongLong();
-    EXPECT_EQ(nextId(QStringLiteral("PACKAGETOUR_RESERVATION_GUEST"), QStringLiteral("RESID")).toLongLong(), resMax + 1);
+    const qint64 resMax =
+        scalar(QStringLiteral("SELECT IFNULL(MAX(RESID), 0) FROM PACKAGETOUR_RESERVATION_GUEST"))
+            .toLongLong();
+    EXPECT_EQ(nextId(QStringLiteral("PACKAGETOUR_RESERVATION_GUEST"), QStringLiteral("RESID"))
+                  .toLongLong(),
+              resMax + 1);
 }
 
 TEST_F(SessionRoutines, KeyCounterRefusesNamesNotInTheCatalogue) {
@@ -149,6 +175,7 @@ TEST_F(SessionRoutines, KeyCounterRefusesNamesNotInTheCatalogue) {
         {"sqlite_schema", "rootpage"},
     };
     for (const auto& [table, field] : bad)
-        EXPECT_THROW(nextId(QString::fromUtf8(table), QString::fromUtf8(field)), SqlError) << table << "." << field;
+        EXPECT_THROW(nextId(QString::fromUtf8(table), QString::fromUtf8(field)), SqlError)
+            << table << "." << field;
     EXPECT_GT(count(QStringLiteral("STDUSER")), 0);
 }
