@@ -34,6 +34,7 @@ class SqlFixture : public ::testing::Test {
               "CREATE TABLE BILET (KOD NVARCHAR(10) NOT NULL PRIMARY KEY, RESID INT NOT NULL, "
               "FIYAT FLOAT)",
               "CREATE TABLE NOTLAR (METIN NVARCHAR(100))",
+              "CREATE TABLE [SIRA TABLO] (ID INTEGER PRIMARY KEY, [ORDER] NVARCHAR(10), [C D] INT)",
               "INSERT INTO KISI (AD, YAS) VALUES ('Ayşe', 30)",
               "INSERT INTO KISI (AD, YAS) VALUES ('Burak', 25)",
               "INSERT INTO BILET VALUES ('B1', 1, 10.5)", "INSERT INTO BILET VALUES ('B2', 1, 20)",
@@ -96,6 +97,22 @@ TEST_F(SqlFixture, InsertUpdateDeleteRoundTrips) {
     q.deleteRecord();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KISI").toInt(), 2);
     EXPECT_EQ(q.recordCount(), 2);
+}
+
+TEST_F(SqlFixture, NamesFromTheMetadataAreBracketed) {
+    SqlDataSet q(&db);
+    q.setCommandText(QStringLiteral("SELECT * FROM [SIRA TABLO]"));
+    q.open();
+    q.append();
+    q.fieldByName(u"ORDER")->setAsString(QStringLiteral("x"));
+    q.fieldByName(u"C D")->setAsInteger(1);
+    q.post();
+    q.edit();
+    q.fieldByName(u"ORDER")->setAsString(QStringLiteral("y"));
+    q.post();
+    EXPECT_EQ(scalar("SELECT [ORDER] FROM [SIRA TABLO] WHERE [C D] = 1").toString(), u"y");
+    q.deleteRecord();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM [SIRA TABLO]").toInt(), 0);
 }
 
 TEST_F(SqlFixture, UpdateWritesOnlyTheChangedColumns) {
