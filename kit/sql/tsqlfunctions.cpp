@@ -2,7 +2,9 @@
 #include <sqlite3.h>
 
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kit/os/clock.h"
 #include "kit/sql/sqlite.h"
@@ -44,6 +46,8 @@ bool argDate(sqlite3_value* v, int style, ParsedDate* out) {
     const int type = sqlite3_value_type(v);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         const double days = sqlite3_value_double(v);
+        if (!(std::abs(days) < 3.0e6))
+            return false;  // beyond year 9999 (or not a number)
         const QDateTime base(QDate(1900, 1, 1), QTime(0, 0));
         *out = ParsedDate();
         out->value = base.addMSecs(qint64(std::llround(days * 86400000.0)));
@@ -95,9 +99,13 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
+    // "NVARCHAR(10)", "DECIMAL(18,2)": the name and the sizes in parentheses
     const QString spec = argText(argv[0]).toUpper();
     const qsizetype paren = spec.indexOf(u'(');
-    const QString type = paren < 0 ? spec : spec.left(paren);
+    const QString type = (paren < 0 ? spec : spec.left(paren)).trimmed();
+    const QStringList sizes =
+        paren < 0 ? QStringList()
+                  : spec.mid(paren + 1).remove(u')').split(u',', Qt::SkipEmptyParts);
     const int style = argc > 2 && !isNull(argv[2]) ? sqlite3_value_int(argv[2]) : -1;
     if (type == u"DATE" || type == u"TIME" || type.startsWith(u"DATETIME") ||
         type == u"SMALLDATETIME") {
@@ -137,10 +145,8 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (type == u"NVARCHAR" || type == u"VARCHAR" || type == u"CHAR" || type == u"NCHAR") {
         int length = 30;
-        if (paren > 0) {
-            const QString n = spec.mid(paren + 1).chopped(1);
-            length = n == u"MAX" ? -1 : n.toInt();
-        }
+        if (!sizes.isEmpty())
+            length = sizes[0].trimmed() == u"MAX" ? -1 : sizes[0].toInt();
         QString out = text;
         ParsedDate d;
         if (style >= 0 && sqlite3_value_type(argv[1]) == SQLITE_TEXT &&
@@ -174,9 +180,8 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (type == u"DECIMAL" || type == u"NUMERIC" || type == u"MONEY") {
         int scale = type == u"MONEY" ? 4 : 0;
-        const qsizetype comma = spec.indexOf(u',');
-        if (comma > 0)
-            scale = spec.mid(comma + 1).chopped(1).toInt();
+        if (sizes.size() > 1)
+            scale = std::clamp(sizes[1].trimmed().toInt(), 0, 38);
         const double p = std::pow(10.0, scale);
         f = std::round(f * p) / p;
     }
@@ -209,10 +214,11 @@ void dateadd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ParsedDate d;
     if (!partArg(ctx, argv[0], &part) || !dateArg(ctx, argv[2], &d))
         return;
-    bool ok = false;
-    const QDateTime r = dateAdd(part, sqlite3_value_int64(argv[1]), d.value, &ok);
-    if (!ok) {
-        resultError(ctx, QStringLiteral("Tanınmayan tarih bölümü: %1").arg(part));
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    bool ok = n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+    const QDateTime r = ok ? dateAdd(part, n, d.value, &ok) : QDateTime();
+    if (!ok || !r.isValid() || r.date().year() < 1 || r.date().year() > 9999) {
+        resultError(ctx, QStringLiteral("Tarih taşması: %1 %2 eklenemedi.").arg(n).arg(part));
         return;
     }
     // A date stays a date, as DATEADD keeps its argument's type.

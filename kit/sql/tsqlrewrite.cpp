@@ -137,6 +137,10 @@ void rewriteAliases(View& v, int from) {
     commas.push_back(listEnd);
     int s = from;
     for (int c : commas) {
+        if (s >= c) {
+            s = c + 1;
+            continue;
+        }
         const Token& first = v[s];
         const bool named = first.kind == K::Bracketed || first.kind == K::DoubleQuoted ||
                            first.kind == K::String ||
