@@ -78,7 +78,8 @@ View::View(Tokens& tokens, int begin, int end) : m_t(tokens) {
             m_ix.push_back(i);
     }
     m_match.assign(m_ix.size(), -1);
-    std::vector<int> stack;
+    thread_local std::vector<int> stack;  // reused: views are built several times per statement
+    stack.clear();
     for (int k = 0; k < size(); ++k) {
         const TokenKind kind = (*this)[k].kind;
         if (kind == TokenKind::LParen) {

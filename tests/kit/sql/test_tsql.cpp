@@ -357,6 +357,14 @@ TEST(TranslateBatch, WhatCannotBeAdaptedPassesUnchanged) {
 
     p = translate(QStringLiteral("  -- nothing\n"));
     EXPECT_TRUE(p.steps.isEmpty());
+
+    // Fragments read past their end once: they reach SQLite as written.
+    for (const char* broken : {"SELECT", "SELECT TOP", "UPDATE", "UPDATE T SET", "DELETE A FROM",
+                               "EXEC", "DECLARE", "CAST(", "SELECT 'a' +", "INSERT INTO T OUTPUT"}) {
+        p = translate(QString::fromLatin1(broken));
+        ASSERT_EQ(p.steps.size(), 1) << broken;
+        EXPECT_EQ(p.steps[0].kind, Step::Kind::Sql) << broken;
+    }
 }
 
 TEST(Tokenizer, GivesTheTextBackAndEndsUnterminatedPieces) {

@@ -162,6 +162,11 @@ TEST_F(TsqlOnSqlite, UnreadableDateFailsWithAMessage) {
     EXPECT_EQ(one(QStringLiteral("SELECT CAST('abc' AS INT)")), QStringLiteral("0"))
         << "CAST to INTEGER stays SQLite's own CAST";
     EXPECT_EQ(one(QStringLiteral("SELECT CONVERT(UNIQUEIDENTIFIER, 'nope')")), QStringLiteral("<error>"));
+    EXPECT_EQ(one(QStringLiteral("SELECT DATEADD(year, 9000, '2026-01-01')")), QStringLiteral("<error>"));
+    EXPECT_TRUE(lastError.contains(QStringLiteral("taşması"))) << lastError.toStdString();
+    // A type name cut short is read as far as it goes.
+    EXPECT_EQ(one(QStringLiteral("SELECT tsql_convert('NVARCHAR(', '2026-12-20', 104)")),
+              QStringLiteral("20.12.2026"));
 }
 
 TEST_F(TsqlOnSqlite, DateArithmeticCountsBoundaries) {
