@@ -14,7 +14,7 @@
 // Hooks. The windows assign handlers by name (`q.BeforePost = [this](DataSet&) {...};`). Each
 // hook is fired by a virtual Do-operation that a subclass may override (calling the base to keep
 // the handler). Order of one operation, as the windows rely on it:
-//   open:    BeforeOpen, (rows read), AfterOpen, AfterScroll
+//   open:    BeforeOpen, (rows read), AfterOpen, AfterScroll (when there are rows)
 //   close:   BeforeClose, AfterClose (pending edits are discarded)
 //   insert:  BeforeInsert, BeforeScroll, OnNewRecord, AfterInsert, AfterScroll
 //   edit:    BeforeEdit, AfterEdit

@@ -1,4 +1,5 @@
 // The dataset model on memory tables: cursor and states, editing, hooks and bookmarks.
+#include "kit/sql/resultset.h"
 #include "tests/kit/data/peoplefixture.h"
 
 using namespace tavro;
@@ -317,4 +318,32 @@ TEST(MemTableBasics, BookmarksAfterReopeningFindTheSamePlace) {
     fill(t, {{1, QStringLiteral("a"), 1}, {2, QStringLiteral("b"), 2}});
     t.gotoBookmark(b);
     EXPECT_EQ(t.recNo(), 2);
+}
+
+TEST(MemTableBasics, LoadFromAResult) {
+    sql::ResultSet rs;
+    rs.addColumn(QStringLiteral("ID"), QMetaType::LongLong);
+    rs.addColumn(QStringLiteral("FIYAT"), QMetaType::QString);  // a driver that gave text
+    rs.addColumn(QStringLiteral("FAZLA"), QMetaType::Int);
+    rs.rows = {{qlonglong(1), QStringLiteral("2.5"), 9}, {qlonglong(2), QVariant(), 9}};
+
+    MemTable declared;
+    declared.addFieldDef(QStringLiteral("ID"), FieldType::ftInteger);
+    declared.addFieldDef(QStringLiteral("FIYAT"), FieldType::ftFloat);
+    declared.loadFromResultSet(rs);
+    EXPECT_EQ(declared.fieldCount(), 2);  // columns without a field are left out
+    EXPECT_EQ(declared.recordCount(), 2);
+    EXPECT_EQ(declared.recNo(), 1);
+    EXPECT_EQ(declared.fieldByName(u"FIYAT")->value(), QVariant(2.5));
+    declared.next();
+    EXPECT_TRUE(declared.fieldByName(u"FIYAT")->isNull());
+    declared.loadFromResultSet(rs);  // replaces, does not add
+    EXPECT_EQ(declared.recordCount(), 2);
+
+    MemTable open;
+    open.loadFromResultSet(rs);
+    EXPECT_EQ(open.fieldNames(), (QStringList{QStringLiteral("ID"), QStringLiteral("FIYAT"),
+                                              QStringLiteral("FAZLA")}));
+    EXPECT_EQ(open.fieldByName(u"ID")->dataType(), FieldType::ftLargeint);
+    EXPECT_EQ(open.fieldByName(u"FAZLA")->asInteger(), 9);
 }

@@ -179,3 +179,16 @@ TEST_F(FieldValues, WritingNeedsEditStateAndAWritableField) {
     EXPECT_THROW(t.fieldByName(u"ID")->setAsInteger(2), AppError);
     EXPECT_EQ(t.fieldByName(u"ID")->asInteger(), 1);
 }
+
+TEST_F(FieldValues, OnValidateRefusesAndOnChangeFollows) {
+    Field* yas = t.fieldByName(u"ID");
+    QStringList seen;
+    yas->OnValidate = [](Field&, const QVariant& v) {
+        if (v.toInt() < 0) throw AppError(QStringLiteral("Negatif olamaz."));
+    };
+    yas->OnChange = [&seen](Field& f) { seen << f.asString(); };
+    yas->setAsInteger(3);
+    EXPECT_THROW(yas->setAsInteger(-1), AppError);
+    EXPECT_EQ(yas->asInteger(), 3);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("3")});
+}
