@@ -161,6 +161,28 @@ void quoteDatePart(View& v, int pos) {
         part.replace(part.text.mid(1).toString());
 }
 
+// "GETDATE() - 7": a number added to a date-time counts days. SQLite would subtract from the
+// year of the text instead.
+void addDays(View& v, int k, int close) {
+    auto isOp = [&](int at, const char* op) { return at < v.size() && v[at].isOp(op); };
+    if (k > 0 && v[k - 1].kind == K::Operator && !v[k - 1].isOp("=") && !v[k - 1].isOp("<") &&
+        !v[k - 1].isOp(">") && !v[k - 1].isOp("<=") && !v[k - 1].isOp(">=") &&
+        !v[k - 1].isOp("<>") && !v[k - 1].isOp("!="))
+        return;  // part of a longer sum: left alone
+    if (!(isOp(close + 1, "+") || isOp(close + 1, "-")) || close + 2 >= v.size())
+        return;
+    const Token& n = v[close + 2];
+    if (n.kind != K::Number && n.kind != K::Parameter && n.kind != K::Variable)
+        return;
+    if (isOp(close + 3, "*") || isOp(close + 3, "/") || isOp(close + 3, "%"))
+        return;
+    const QString sign = v[close + 1].text == u"-" ? QStringLiteral("-") : QString();
+    v[k].prefix += QStringLiteral("tsql_dateadd('day', ") + sign + u'(' + n.text.toString() +
+                   QStringLiteral("), ");
+    v[close].suffix += u')';
+    v.remove(close + 1, close + 3);
+}
+
 }  // namespace
 
 bool isTextType(QStringView b) {
@@ -188,8 +210,10 @@ void rewriteCalls(View& v) {
             fn.replace(QStringLiteral("IFNULL"));
         } else if (fn.isAny({"GETDATE", "SYSDATETIME", "SYSDATETIMEOFFSET"})) {
             fn.replace(QStringLiteral("tsql_getdate"));
+            addDays(v, k, close);
         } else if (fn.isAny({"GETUTCDATE", "SYSUTCDATETIME"})) {
             fn.replace(QStringLiteral("tsql_getutcdate"));
+            addDays(v, k, close);
         } else if (fn.is("NEWID")) {
             fn.replace(QStringLiteral("tsql_newid"));
         } else if (fn.is("SCOPE_IDENTITY")) {

@@ -123,6 +123,8 @@ const Case kCases[] = {
      "SELECT IFNULL(RESCOUNT,0) FROM T WHERE X IS NULL"},
     {"server time", "SELECT GETDATE(), SYSDATETIME(), CURRENT_TIMESTAMP, GETUTCDATE()",
      "SELECT tsql_getdate(), tsql_getdate(), tsql_getdate(), tsql_getutcdate()"},
+    {"days added to the server time", "SELECT * FROM T WHERE A >= GETDATE() - 7 AND B < GETDATE()+:N AND C = GETDATE() - 1 * 2",
+     "SELECT * FROM T WHERE A >= tsql_dateadd('day', -(7), tsql_getdate()) AND B < tsql_dateadd('day', (:N), tsql_getdate()) AND C = tsql_getdate() - 1 * 2"},
     {"identities and keys", "SELECT SCOPE_IDENTITY(), @@IDENTITY, NEWID()",
      "SELECT last_insert_rowid(), last_insert_rowid(), tsql_newid()"},
     {"lengths", "SELECT TOP 800 ID FROM PACKAGETOUR_RESERVATION_TEMPDATA WHERE DATALENGTH(PHOTO)/1024 = 1200 AND LEN(NAME) > 0",

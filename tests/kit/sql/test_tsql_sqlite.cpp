@@ -177,6 +177,8 @@ TEST_F(TsqlOnSqlite, DateArithmeticCountsBoundaries) {
     EXPECT_EQ(one(QStringLiteral("SELECT DATEADD(month, 1, '2026-01-31'), DATEADD(dd, 1, '2026-12-31'), "
                                  "DATEADD(hour, -2, '2026-12-20 01:00:00.000'), DATEPART(weekday, '2026-12-20'), YEAR('2026-12-20')")),
               QStringLiteral("2026-02-28|2027-01-01|2026-12-19 23:00:00.000|1|2026"));
+    EXPECT_EQ(one(QStringLiteral("SELECT CONVERT(DATE, GETDATE() - 1), COUNT(*) FROM T WHERE SALEDATE >= GETDATE() - 1")),
+              QStringLiteral("2026-12-19|3"));
 }
 
 TEST_F(TsqlOnSqlite, TextFunctionsAsTsqlCountsThem) {
