@@ -118,6 +118,15 @@ QString createTableWithColumnType(const QString& createSql, const QString& colum
     throw AppError(QStringLiteral("'%1' alanı tablo tanımında bulunamadı.").arg(column));
 }
 
+QString sqliteColumnType(sqlite3* db, const QString& table, const QString& column) {
+    QString type = lite::scalar(db, QStringLiteral("SELECT type FROM pragma_table_xinfo(?1) WHERE name = ?2 COLLATE NOCASE"),
+                                {table, column})
+                       .toString();
+    const int paren = type.indexOf(u'(');
+    if (paren >= 0) type.truncate(paren);
+    return type.trimmed().toLower();
+}
+
 void widenSqliteColumn(sqlite3* db, const QString& table, const QString& column, const QString& newType) {
     const QString createSql = lite::scalar(db,
                                            QStringLiteral("SELECT sql FROM main.sqlite_schema WHERE type = "

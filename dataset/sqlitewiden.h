@@ -12,6 +12,9 @@ namespace tavro::dataset {
 QString createTableWithColumnType(const QString& createSql, const QString& column,
                                   const QString& newType, const QString& newName);
 
+// Declared type of a column without its size, lower case ("nvarchar"); empty when absent.
+QString sqliteColumnType(sqlite3* db, const QString& table, const QString& column);
+
 // Gives `column` of `table` the declared type `newType`, keeping every row, the indexes, the
 // triggers and the AUTOINCREMENT counter: create the new table, copy the rows, drop the old one,
 // rename, re-create indexes and triggers, all inside one savepoint (inside the connection's own

@@ -24,6 +24,13 @@ QList<FieldDef> declaredFields(const TDDSet& ds) {
     return out;
 }
 
+// Statements the connection prepared before a table changed shape may still describe the old
+// columns; closing drops them (the connection opens again on its next use). Inside a
+// transaction the connection must stay open.
+void forgetPreparedStatements(tavro::sql::Connection& c) {
+    if (!c.inTransaction()) c.close();
+}
+
 }  // namespace
 
 bool TDDSet::OpenFix() {
@@ -47,13 +54,16 @@ bool TDDSet::ModifyTable() {
         const int col = probe.indexOf(f.name);
         if (col < 0 || f.size <= probe.columns[col].size || probe.columns[col].size <= 0) continue;
         const QString column = probe.columns[col].name;
-        const QString dataType = exec(repairDataTypeStatement(), {{QStringLiteral("TABLE_NAME"), eTableName},
-                                                                  {QStringLiteral("COLUMN_NAME"), column}})
-                                     .scalar()
-                                     .toString();
+        const bool sqlite = c.dialect() == tavro::sql::Dialect::SQLite;
+        // SQLite declares the type in the table's own text; the catalogue is SQL Server's.
+        const QString dataType = sqlite ? sqliteColumnType(c.sqliteHandle(), eTableName, column)
+                                        : exec(repairDataTypeStatement(), {{QStringLiteral("TABLE_NAME"), eTableName},
+                                                                           {QStringLiteral("COLUMN_NAME"), column}})
+                                              .scalar()
+                                              .toString();
         if (dataType.isEmpty())
             throw AppError(QStringLiteral("'%1.%2' alanının veri tipi okunamadı.").arg(eTableName, column));
-        if (c.dialect() == tavro::sql::Dialect::SQLite) {
+        if (sqlite) {
             widenSqliteColumn(c.sqliteHandle(), eTableName, column,
                               QStringLiteral("%1(%2)").arg(dataType).arg(f.size));
         } else {
@@ -62,7 +72,10 @@ bool TDDSet::ModifyTable() {
         changed = true;
     }
     // An open dataset reads again so that its fields describe the widened columns.
-    if (changed && active()) close();
+    if (changed) {
+        close();
+        forgetPreparedStatements(c);
+    }
     open();
     return true;
 }
@@ -71,6 +84,7 @@ bool TDDSet::AlterTable() {
     const QList<FieldDef> fields = declaredFields(*this);
     const tavro::sql::ResultSet probe = exec(repairProbeStatement(eTableName), {});
     const bool sqlServer = conn().dialect() == tavro::sql::Dialect::SqlServer;
+    bool added = false;
     for (const FieldDef& f : fields) {
         if (probe.indexOf(f.name) >= 0) continue;
         QString definition;
@@ -87,7 +101,9 @@ bool TDDSet::AlterTable() {
             definition = addColumnDefinition(f.name, type);
         }
         exec(addColumnStatement(eTableName, definition), {});
+        added = true;
     }
+    if (added) forgetPreparedStatements(conn());
     open();
     return true;
 }

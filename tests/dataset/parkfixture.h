@@ -8,6 +8,9 @@
 #include "kit/widgets/dialogs.h"
 #include "tests/support/temppark.h"
 
+// Readable failure output.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace tavro::dataset::testing {
 
 class ParkTest : public ::testing::Test {
@@ -36,6 +39,16 @@ protected:
         ds->eTableName = table;
         ds->open();
         return ds;
+    }
+
+    // Whether the park answers catalogue reads on this connection.
+    bool catalogueAvailable() {
+        try {
+            conn.execute(QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS"));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
     }
 
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {

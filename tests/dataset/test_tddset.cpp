@@ -171,6 +171,7 @@ TEST_F(TDDSetTest, RefusedPostKeepsTheUsersRowInInsertState) {
 }
 
 TEST_F(TDDSetTest, CatalogueDefaultsAreReadOnceAndFillNewGroupRows) {
+    if (!catalogueAvailable()) GTEST_SKIP() << "the park's INFORMATION_SCHEMA.COLUMNS view is missing";
     TDDTransaction group;
     TDDSet ds(&conn);
     ds.eTableName = u8("TDD_ITEM");
