@@ -154,6 +154,12 @@ TEST_F(SessionRoutines, KeyCounterNeverFallsBelowTheTablesKeys) {
            {max + 50});
     EXPECT_EQ(nextId(QStringLiteral("PORTAL_EXPENSERECEIPT"), QStringLiteral("ID")).toLongLong(),
               max + 51);
+    // The dataset's batch form: declare, call with the variable as output, select it.
+    const ResultSet batch = db.execute(
+        QStringLiteral("DECLARE @ID INT; EXEC SPREADID2 :TABLENAME, :FIELDNAME, @ID OUTPUT; SELECT @ID"),
+        {{QStringLiteral("TABLENAME"), QStringLiteral("PORTAL_EXPENSERECEIPT")},
+         {QStringLiteral("FIELDNAME"), QStringLiteral("ID")}});
+    EXPECT_EQ(batch.scalar().toLongLong(), max + 52);
     // Counters are per table and column.
     const qint64 resMax =
         scalar(QStringLiteral("SELECT IFNULL(MAX(RESID), 0) FROM PACKAGETOUR_RESERVATION_GUEST"))
