@@ -218,6 +218,9 @@ void applyHandleSetup(sqlite3* db) {
         lite::execScript(db, QStringLiteral("PRAGMA synchronous = NORMAL;"
                                             " PRAGMA wal_autocheckpoint = 20000;"));
     }
+    // Temporary objects live in memory. Set before the catalogue view is made: changing
+    // temp_store later would drop every temporary object of the handle, the view included.
+    lite::execScript(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
     lite::execScript(db, QString::fromLatin1(kInfoSchemaView));
 }
 

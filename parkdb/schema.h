@@ -77,8 +77,9 @@ void createSchema(const QString& dir);
 
 // What every handle on a park file needs: the GUID and DATETIME collations, WAL with
 // synchronous NORMAL and rare checkpoints (file databases), busy time-out 5000 ms, foreign keys
-// off (the platform's tables carry none the client relies on), and the temporary view
-// INFORMATION_SCHEMA_COLUMNS. The registry's open hook runs this on every Connection.
+// off (the platform's tables carry none the client relies on), temp_store MEMORY and the
+// temporary view INFORMATION_SCHEMA_COLUMNS (a later change of temp_store would drop it).
+// The registry's open hook runs this on every Connection.
 void applyHandleSetup(sqlite3* db);
 
 // A raw handle on one park file with applyHandleSetup done; closes on destruction.
