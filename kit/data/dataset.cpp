@@ -173,19 +173,23 @@ void DataSet::setState(DataSetState s) {
     dataEvent(DataEvent::StateChange);
 }
 
+QString DataSet::displayName() const {
+    return m_name.isEmpty() ? QStringLiteral("Veri kümesi")
+                            : QStringLiteral("'%1' veri kümesi").arg(m_name);
+}
+
 bool DataSet::plainView() const {
     return !m_filtered && !(m_masterSource && !m_detailFields.isEmpty()) && !ordersRows();
 }
 
 void DataSet::checkActive() const {
     if (!active())
-        throw AppError(
-            QStringLiteral("'%1' veri kümesi kapalıyken bu işlem yapılamaz.").arg(m_name));
+        throw AppError(QStringLiteral("%1 kapalıyken bu işlem yapılamaz.").arg(displayName()));
 }
 
 void DataSet::checkCanModify() const {
     if (!canModify())
-        throw AppError(QStringLiteral("'%1' veri kümesi salt okunur; değiştirilemez.").arg(m_name));
+        throw AppError(QStringLiteral("%1 salt okunur; değiştirilemez.").arg(displayName()));
 }
 
 bool DataSet::isEmpty() const { return m_view.empty(); }
@@ -351,8 +355,7 @@ void DataSet::setFieldValue(Field& f, const QVariant& v) {
     if (!calcWrite) {
         if (!isEditing())
             throw AppError(
-                QStringLiteral("'%1' veri kümesi düzenleme ya da ekleme durumunda değil.")
-                    .arg(m_name));
+                QStringLiteral("%1 düzenleme ya da ekleme durumunda değil.").arg(displayName()));
         if (f.readOnly() || !f.isData())
             throw AppError(QStringLiteral("'%1' alanı değiştirilemez.").arg(f.displayLabel()));
     }
@@ -461,7 +464,7 @@ void DataSet::deleteRecord() {
         return;
     }
     if (m_view.empty())
-        throw AppError(QStringLiteral("'%1' veri kümesinde silinecek kayıt yok.").arg(m_name));
+        throw AppError(QStringLiteral("%1nde silinecek kayıt yok.").arg(displayName()));
     checkCanModify();
     DoBeforeDelete();
     DoBeforeScroll();

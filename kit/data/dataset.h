@@ -94,6 +94,8 @@ class DataSet {
     // Component name ("qL", "TSepet"), used in messages and by groups that find members by name.
     const QString& name() const { return m_name; }
     void setName(const QString& n) { m_name = n; }
+    // How messages name the dataset: "'qL' veri kümesi", or "Veri kümesi" when unnamed.
+    QString displayName() const;
 
     // ---- Fields
     // Declared fields: created at open. Stores add the fields of their result to these.

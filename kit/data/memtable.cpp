@@ -7,6 +7,11 @@
 
 namespace tavro::data {
 
+QString MemTable::tableName() const {
+    return name().isEmpty() ? QStringLiteral("Bellek tablosu")
+                            : QStringLiteral("'%1' tablosu").arg(name());
+}
+
 void MemTable::addFieldDef(const QString& name, FieldType type, int size, bool required) {
     FieldDef d;
     d.name = name;
@@ -28,7 +33,7 @@ void MemTable::addCalcFieldDef(const QString& name, FieldType type, int size) {
 
 void MemTable::internalOpen() {
     if (fieldDefs().isEmpty())
-        throw AppError(QStringLiteral("'%1' tablosunun alan tanımları yok.").arg(name()));
+        throw AppError(QStringLiteral("%1nun alan tanımları yok.").arg(tableName()));
     createFields();
 }
 
@@ -126,7 +131,7 @@ int MemTable::seekRow(const QList<int>& fields, const QVariantList& values,
 
 bool MemTable::findKey(const QVariantList& values) {
     if (m_active.fields.isEmpty())
-        throw AppError(QStringLiteral("'%1' tablosunda etkin dizin yok.").arg(name()));
+        throw AppError(QStringLiteral("%1nda etkin dizin yok.").arg(tableName()));
     const QStringList names = m_active.fields.split(u';', Qt::SkipEmptyParts).mid(0, values.size());
     return locate(
         names.join(u';'), values.size() == 1 ? values.first() : QVariant(values),

@@ -55,6 +55,7 @@ class MemTable : public DataSet {
                 LocateOptions options) const override;
 
   private:
+    QString tableName() const;  // for messages
     void activate(const IndexDef& index);
     QList<int> indexFieldIndexes() const;
     int compareRows(const RecordBuffer& a, const RecordBuffer& b, const QList<int>& idx) const;

@@ -89,7 +89,7 @@ QStringList SqlDataSet::keyFields() const {
 
 sql::Connection& SqlDataSet::conn() const {
     if (!m_connection)
-        throw AppError(QStringLiteral("'%1' veri kümesinin bağlantısı tanımlı değil.").arg(name()));
+        throw AppError(QStringLiteral("%1nin bağlantısı tanımlı değil.").arg(displayName()));
     return *m_connection;
 }
 
@@ -109,7 +109,7 @@ ResultSet SqlDataSet::exec(const QString& sqlText, const QVariantMap& params) {
 
 ResultSet SqlDataSet::runCommand() {
     if (m_commandText.trimmed().isEmpty())
-        throw AppError(QStringLiteral("'%1' veri kümesinin komut metni boş.").arg(name()));
+        throw AppError(QStringLiteral("%1nin komut metni boş.").arg(displayName()));
     return exec(m_commandText, boundParams());
 }
 
@@ -120,7 +120,7 @@ void SqlDataSet::internalOpen() {
     fillParamsFromMaster();
     const ResultSet rs = runCommand();
     if (!rs.hasColumns())
-        throw AppError(QStringLiteral("'%1' veri kümesinin komutu kayıt döndürmedi.").arg(name()));
+        throw AppError(QStringLiteral("%1nin komutu kayıt döndürmedi.").arg(displayName()));
     buildFields(rs);
     loadRows(rs);
 }

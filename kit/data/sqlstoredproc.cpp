@@ -34,7 +34,7 @@ QVariant SqlStoredProc::procParam(const QString& n) const {
 
 ResultSet SqlStoredProc::runCommand() {
     if (m_procedure.trimmed().isEmpty())
-        throw AppError(QStringLiteral("'%1' yordam adı boş.").arg(name()));
+        throw AppError(QStringLiteral("%1nin yordam adı boş.").arg(displayName()));
     sql::Connection& c = conn();
     const int saved = c.commandTimeout();
     c.setCommandTimeout(commandTimeout());
