@@ -12,7 +12,7 @@ namespace {
 using K = TokenKind;
 
 enum class Kind { Select, Insert, Update, Delete, With, Declare, Set, Exec, Tran, Ddl,
-                  Truncate, Print, Control, Merge, Other };
+                  Truncate, Print, If, Control, Merge, Other };
 
 bool wordIn(const Token& t, std::initializer_list<Kw> kws) {
     return t.isAny(kws);
@@ -35,7 +35,8 @@ Kind classify(const View& v, int k) {
     if (t.is("TRUNCATE")) return Kind::Truncate;
     if (t.is("PRINT")) return Kind::Print;
     if (t.is("MERGE")) return Kind::Merge;
-    if (wordIn(t, {"IF", "WHILE", "GOTO", "WAITFOR", "BREAK", "CONTINUE", "RETURN", "OPEN",
+    if (t.is("IF")) return Kind::If;
+    if (wordIn(t, {"WHILE", "GOTO", "WAITFOR", "BREAK", "CONTINUE", "RETURN", "OPEN",
                    "FETCH", "CLOSE", "DEALLOCATE", "USE", "RAISERROR", "ELSE", "END"}))
         return Kind::Control;
     return Kind::Other;
@@ -156,6 +157,7 @@ private:
     bool addSet(int tb, int te);
     bool addDeclare(int tb, int te);
     bool addSelect(int tb, int te);
+    bool addConditional(int itb, int ite, int stb, int ste, Kind kind);
     bool addAssignment(View& v, int tb, int te);
     bool addTran(int tb, int te);
     bool addDdl(int tb, int te);
@@ -375,14 +377,71 @@ bool Builder::addDdl(int tb, int te) {
     return true;
 }
 
+// IF cond <INSERT|UPDATE|DELETE>: the condition joins the statement's own, so that one statement
+// does it all. T-SQL computes the condition first; SQLite computes an uncorrelated subquery once
+// per run of the statement, which comes to the same.
+bool Builder::addConditional(int itb, int ite, int stb, int ste, Kind kind) {
+    View iv(m_t, itb, ite);
+    if (iv.size() < 2)
+        return false;
+    const int condTb = iv.tokenIndex(1);
+    if (!rewriteExpressions(m_t, condTb, ite))
+        return false;
+    const QString cond = QStringLiteral("(") + renderTokens(m_t, condTb, ite) + u')';
+    View v(m_t, stb, ste);
+    const int last = v.size() - 1;
+    if (kind == Kind::Insert) {
+        const int values = v.findTop(1, v.size(), "VALUES");
+        const int select = v.findTop(1, v.size(), "SELECT");
+        if (values > 0) {
+            if (!v.kindAt(values + 1, K::LParen) || v.match(values + 1) != last)
+                return false;  // several rows
+            v[values].replace(QStringLiteral("SELECT"));
+            if (last - values < 3)
+                return false;
+            v[values + 1].removed = true;
+            v[last].removed = true;
+            v[last - 1].suffix += QStringLiteral(" WHERE ") + cond;  // rendered: it stays in view
+        } else if (select > 0) {
+            v[select].prefix += QStringLiteral("SELECT * FROM (");
+            v[last].suffix += QStringLiteral(") WHERE ") + cond;
+        } else {
+            return false;
+        }
+    } else {
+        const int where = v.findTop(1, v.size(), "WHERE");
+        if (where > 0 && where < last) {
+            v[where + 1].prefix += u'(';
+            v[last].suffix += QStringLiteral(") AND ") + cond;
+        } else if (kind == Kind::Update && v.findTop(1, v.size(), "FROM") > 0) {
+            return false;
+        } else {
+            v[last].suffix += QStringLiteral(" WHERE ") + cond;
+        }
+    }
+    return add(stb, ste, kind, false);
+}
+
 }  // namespace
 
 Plan buildPlan(Tokens& tokens, const QString& text) {
     View batch(tokens, 0, int(tokens.size()));
     const std::vector<Range> ranges = split(batch);
     Builder b(tokens);
-    for (const Range& r : ranges) {
-        if (r.kind == Kind::Control || (r.kind == Kind::Declare && batch.is(r.kb + 2, "CURSOR"))) {
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const Range& r = ranges[i];
+        // IF with one INSERT, UPDATE or DELETE and no ELSE is the one control flow we take apart.
+        const bool simpleIf =
+            r.kind == Kind::If && i + 1 < ranges.size() &&
+            (ranges[i + 1].kind == Kind::Insert || ranges[i + 1].kind == Kind::Update ||
+             ranges[i + 1].kind == Kind::Delete) &&
+            batch.findTop(ranges[i + 1].kb, ranges[i + 1].ke, "ELSE") < 0;
+        if (r.kind == Kind::If && simpleIf) {
+            ++i;
+            continue;
+        }
+        if (r.kind == Kind::Control || r.kind == Kind::If ||
+            (r.kind == Kind::Declare && batch.is(r.kb + 2, "CURSOR"))) {
             // Control flow decides which statements run: nothing of the batch may run on its own.
             Plan raw;
             raw.translated = false;
@@ -390,10 +449,21 @@ Plan buildPlan(Tokens& tokens, const QString& text) {
             return raw;
         }
     }
-    int passed = 0;
+    int passed = 0, statements = 0;
     for (size_t i = 0; i < ranges.size(); ++i) {
         const Range& r = ranges[i];
+        ++statements;
         const int tb = batch.tokenIndex(r.kb), te = batch.tokenIndex(r.ke - 1) + 1;
+        if (r.kind == Kind::If) {
+            const Range& s = ranges[++i];
+            const int stb = batch.tokenIndex(s.kb), ste = batch.tokenIndex(s.ke - 1) + 1;
+            if (!b.addConditional(tb, te, stb, ste, s.kind)) {
+                // Never the statement without its condition.
+                ++passed;
+                b.plan.steps.push_back(sqlStep(rawText(tokens, tb, ste)));
+            }
+            continue;
+        }
         if (!b.add(tb, te, r.kind, i == 0)) {
             ++passed;
             b.plan.steps.push_back(sqlStep(rawText(tokens, tb, te)));
@@ -404,7 +474,7 @@ Plan buildPlan(Tokens& tokens, const QString& text) {
         for (ExecArg& a : s.args)
             if (a.kind == ExecArg::Kind::Variable && !b.m_declared.contains(a.ref.toUpper()))
                 a.kind = ExecArg::Kind::Parameter;
-    b.plan.translated = ranges.empty() || passed < int(ranges.size());
+    b.plan.translated = statements == 0 || passed < statements;
     return std::move(b.plan);
 }
 

@@ -326,6 +326,24 @@ TEST(TranslateBatch, AssignmentsBySetSelectAndDeclare) {
               QStringLiteral("SELECT ID, IFNULL(NAME, '') FROM PACKAGETOUR_CAMPAIGN WHERE CODE = 'TTELEKOM'"));
 }
 
+TEST(TranslateBatch, SimpleIfJoinsItsConditionToTheStatement) {
+    const Plan p = translate(QStringLiteral(
+        "IF @CID IS NOT NULL AND NOT EXISTS (SELECT TOP 1 1 FROM CC WHERE CODE = :CODE) "
+        "INSERT INTO CC (CAMPAIGNID, CODE, CREATEDATE) VALUES (@CID, :CODE, GETDATE())\n"
+        "IF @@ROWCOUNT = 0 UPDATE CC SET ISUSED = 0 WHERE CODE = :CODE OR CODE = ''\n"
+        "IF EXISTS (SELECT 1 FROM T) DELETE T\n"
+        "IF 1 = 1 INSERT CC (CODE) SELECT CODE FROM X"));
+    ASSERT_EQ(p.steps.size(), 4);
+    EXPECT_EQ(norm(p.steps[0].sql), QStringLiteral(
+        "INSERT INTO CC (CAMPAIGNID, CODE, CREATEDATE) SELECT @CID, :CODE, tsql_getdate() WHERE "
+        "(@CID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM CC WHERE CODE = :CODE LIMIT 1))"));
+    EXPECT_EQ(norm(p.steps[1].sql), QStringLiteral(
+        "UPDATE CC SET ISUSED = 0 WHERE (CODE = :CODE OR CODE = '') AND (changes() = 0)"));
+    EXPECT_EQ(norm(p.steps[2].sql), QStringLiteral("DELETE FROM T WHERE (EXISTS (SELECT 1 FROM T))"));
+    EXPECT_EQ(norm(p.steps[3].sql), QStringLiteral(
+        "INSERT INTO CC (CODE) SELECT * FROM (SELECT CODE FROM X) WHERE (1 = 1)"));
+}
+
 TEST(TranslateBatch, TransactionStatements) {
     const Plan p = translate(QStringLiteral(
         "BEGIN TRAN; UPDATE T SET A = 1 COMMIT TRANSACTION BEGIN TRANSACTION X ROLLBACK TRAN X"));
@@ -339,7 +357,7 @@ TEST(TranslateBatch, TransactionStatements) {
 TEST(TranslateBatch, WhatCannotBeAdaptedPassesUnchanged) {
     // Control flow: nothing of the batch may run on its own.
     const QString ifBatch = QStringLiteral(
-        "UPDATE T SET A = 1\nIF NOT EXISTS (SELECT 1 FROM T) INSERT INTO T VALUES (1)");
+        "UPDATE T SET A = 1\nIF NOT EXISTS (SELECT 1 FROM T) INSERT INTO T VALUES (1) ELSE DELETE T");
     Plan p = translate(ifBatch);
     EXPECT_FALSE(p.translated);
     ASSERT_EQ(p.steps.size(), 1);

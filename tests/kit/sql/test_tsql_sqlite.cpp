@@ -239,6 +239,15 @@ TEST_F(TsqlOnSqlite, DeclareExecSelectBatch) {
     EXPECT_EQ(run(batch, params), QStringList{QStringLiteral("1")});
     EXPECT_EQ(one(QStringLiteral("SELECT CAMPAIGNID, CREATEDATE FROM CC")),
               QStringLiteral("75|2026-12-20 23:08:34.123"));
+    // The same with IF, as it is usually written.
+    const QString withIf = QStringLiteral(
+        "DECLARE @CID INT\nSELECT @CID = ID FROM C WHERE CODE = 'TTELEKOM'\n"
+        "IF @CID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM CC WHERE CAMPAIGNID = @CID AND CODE = :CODE)\n"
+        "  INSERT INTO CC (CAMPAIGNID, CODE, CREATEDATE) VALUES (@CID, :CODE, GETDATE())\n"
+        "SELECT COUNT(*) FROM CC");
+    const QHash<QString, QVariant> other{{QStringLiteral(":CODE"), QStringLiteral("XYZ")}};
+    EXPECT_EQ(run(withIf, other), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(run(withIf, other), QStringList{QStringLiteral("2")});
 }
 
 // The server time is computed once per run of a statement, but anew on every run.
