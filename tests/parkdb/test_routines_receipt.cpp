@@ -55,7 +55,8 @@ class Receipt : public RoutineTest {
     }
 
     QString refund(const QVariant& ticket,
-                   const QString& reason = QStringLiteral("Müşteri vazgeçti")) {
+                   const QString& reason = QStringLiteral("Müşteri vazgeçti"),
+                   const QVariant& by = QVariant()) {
         return db
             .callProcedure(QStringLiteral("[SP_CANCEL_PACKAGETOUR_RESERVATION]"),
                            {{QStringLiteral("@RETURN_VALUE"), QVariant()},
@@ -63,7 +64,7 @@ class Receipt : public RoutineTest {
                             {QStringLiteral("@OPERATIONID"), QVariant()},
                             {QStringLiteral("@RESID"), QVariant()},
                             {QStringLiteral("@REASON"), reason},
-                            {QStringLiteral("@STDUSERID"), user},
+                            {QStringLiteral("@STDUSERID"), by.isNull() ? QVariant(user) : by},
                             {QStringLiteral("@BOOTHNO"), 1}})
             .value(0, QStringLiteral("MSJ"))
             .toString();
@@ -212,6 +213,8 @@ TEST_F(Receipt, RefundTakesTheTicketOutOfTheSaleAndItsPayments) {
     EXPECT_EQ(refund(ticketA), QStringLiteral("Bu bilet daha önce iade edilmiş!"));
     EXPECT_EQ(refund(987654321), QStringLiteral("Bilet bulunamadı!"));
     EXPECT_EQ(refund(guestId(b), QString()), QStringLiteral("İade nedeni yazılmalıdır."));
+    EXPECT_EQ(refund(guestId(b), QStringLiteral("x"), 0),
+              QStringLiteral("İadeyi yapan kullanıcı bulunamadı!"));
     EXPECT_DOUBLE_EQ(
         scalar(QStringLiteral("SELECT TOTAL FROM PACKAGETOUR_RESERVATION WHERE ID = ?1"), {op})
             .toDouble(),
