@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // SQLite connection strings reach the embedded platform; SQL Server ones are unaffected.
     tavro::parkdb::installEmbeddedPlatform();
-    return tavro::shell::runTavro(tavro::shell::startedPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString()));
+    return tavro::shell::runTavro(
+        tavro::shell::startedPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString()));
 }

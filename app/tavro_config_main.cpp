@@ -55,12 +55,16 @@ int main(int argc, char** argv) {
         const QString value = args.takeFirst();
         bool ok = false;
         const int n = value.toInt(&ok);
-        if (opt == QLatin1String("--booth") && ok && n > 0) booth = value;
-        else if (opt == QLatin1String("--register-port") && ok && n > 0 && n < 65536) port = value;
-        else return usage(QStringLiteral("Geçersiz seçenek: ") + opt + u' ' + value);
+        if (opt == QLatin1String("--booth") && ok && n > 0)
+            booth = value;
+        else if (opt == QLatin1String("--register-port") && ok && n > 0 && n < 65536)
+            port = value;
+        else
+            return usage(QStringLiteral("Geçersiz seçenek: ") + opt + u' ' + value);
     }
     if (!QFileInfo::exists(park + u'/' + parkdb::kPlatformFile))
-        return usage(QStringLiteral("Park klasöründe ") + parkdb::kPlatformFile + QStringLiteral(" yok: ") + park);
+        return usage(QStringLiteral("Park klasöründe ") + parkdb::kPlatformFile +
+                     QStringLiteral(" yok: ") + park);
 
     try {
         shell::setAppDir(program);
@@ -69,11 +73,13 @@ int main(int argc, char** argv) {
                                 shell::InvertText(platform));
         shell::DatabaseIniWrite(QStringLiteral("Uni Sql Server Params"), QStringLiteral("Param1"),
                                 shell::InvertText(platform));
-        shell::DatabaseIniWrite(QStringLiteral("EntDb Sql Server Params"), QStringLiteral("Param1"),
-                                shell::InvertText(parkdb::connectionStringFor(park, parkdb::kErpFile)));
+        shell::DatabaseIniWrite(
+            QStringLiteral("EntDb Sql Server Params"), QStringLiteral("Param1"),
+            shell::InvertText(parkdb::connectionStringFor(park, parkdb::kErpFile)));
         writeConfig(QStringLiteral("Sistem"), QStringLiteral("TavroNo"), booth);
         if (!port.isEmpty()) {
-            writeConfig(QStringLiteral("YazarKasa"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
+            writeConfig(QStringLiteral("YazarKasa"), QStringLiteral("IP"),
+                        QStringLiteral("127.0.0.1"));
             writeConfig(QStringLiteral("YazarKasa"), QStringLiteral("Port"), port);
         }
     } catch (const AppError& e) {

@@ -77,13 +77,17 @@ Park& park() {
         shell::setAppDir(p.program);
         const QString platform = parkdb::connectionStringFor(parkDir);
         for (const char* section : {"Sql Server Params", "Uni Sql Server Params"})
-            shell::DatabaseIniWrite(QLatin1String(section), QStringLiteral("Param1"), shell::InvertText(platform));
-        shell::DatabaseIniWrite(QStringLiteral("EntDb Sql Server Params"), QStringLiteral("Param1"),
-                                shell::InvertText(parkdb::connectionStringFor(parkDir, parkdb::kErpFile)));
+            shell::DatabaseIniWrite(QLatin1String(section), QStringLiteral("Param1"),
+                                    shell::InvertText(platform));
+        shell::DatabaseIniWrite(
+            QStringLiteral("EntDb Sql Server Params"), QStringLiteral("Param1"),
+            shell::InvertText(parkdb::connectionStringFor(parkDir, parkdb::kErpFile)));
         os::IniFile config(shell::configIniPath());
         QDir().mkpath(shell::configDir());
-        config.writeString(QStringLiteral("Sistem"), QStringLiteral("TavroNo"), QStringLiteral("1"));
-        config.writeString(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"), QStringLiteral("1"));
+        config.writeString(QStringLiteral("Sistem"), QStringLiteral("TavroNo"),
+                           QStringLiteral("1"));
+        config.writeString(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"),
+                           QStringLiteral("1"));
     }
     return p;
 }
@@ -125,10 +129,13 @@ void BM_StartupToLoginVsBareWindow(benchmark::State& state) {
     state.counters["bare_ms"] = bare / n;
     state.counters["booth_ms"] = booth / n;
     state.counters["ratio"] = booth / bare;
-    std::printf("start-up to the login window / bare window: %.2f (%.1f ms / %.1f ms)\n", booth / bare,
-                booth / n, bare / n);
+    std::printf("start-up to the login window / bare window: %.2f (%.1f ms / %.1f ms)\n",
+                booth / bare, booth / n, bare / n);
 }
-BENCHMARK(BM_StartupToLoginVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToLoginVsBareWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

@@ -47,7 +47,9 @@ inline bool reportDesignVisible(int level) { return level > 7; }
 inline bool reportCreateVisible(int level) { return level > 8; }
 // Least level of a free report: the digit its file name begins with, else 1.
 int reportLevel(const QString& fileName);
-inline bool mayUseReport(int level, const QString& fileName) { return level >= reportLevel(fileName); }
+inline bool mayUseReport(int level, const QString& fileName) {
+    return level >= reportLevel(fileName);
+}
 inline QString reportRefusal() {
     return QStringLiteral("Yetki Seviyeniz Bu Raporu Almak İçin Yeterli Değildir");
 }

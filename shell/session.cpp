@@ -17,13 +17,12 @@ std::optional<Session> portalLogin(sql::Connection& db, QueryHelpers& q, const Q
     const int portal = portalId.trimmed().toInt(&numeric);
     // A portal setting that is no number goes as it is, so that the server says what is wrong.
     const QVariant portalArg = numeric ? QVariant(portal) : QVariant(portalId);
-    const sql::ResultSet rs = db.callProcedure(
-        QStringLiteral("[SP_PORTAL_LOGIN]"),
-        {{QStringLiteral("@HID"), QVariant()},
-         {QStringLiteral("@EMAIL"), email},
-         {QStringLiteral("@PASSORRESID"), password},
-         {QStringLiteral("@ISCORP"), true},
-         {QStringLiteral("@PORTALID"), portalArg}});
+    const sql::ResultSet rs = db.callProcedure(QStringLiteral("[SP_PORTAL_LOGIN]"),
+                                               {{QStringLiteral("@HID"), QVariant()},
+                                                {QStringLiteral("@EMAIL"), email},
+                                                {QStringLiteral("@PASSORRESID"), password},
+                                                {QStringLiteral("@ISCORP"), true},
+                                                {QStringLiteral("@PORTALID"), portalArg}});
     if (rs.isEmpty() || rs.value(0, QStringLiteral("ID")).isNull()) return std::nullopt;
 
     Session s;

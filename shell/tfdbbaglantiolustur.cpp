@@ -25,10 +25,12 @@ const QString kEnt = QStringLiteral("EntDb Sql Server Params");
 TFDbBaglantiOlustur::TFDbBaglantiOlustur(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TFDbBaglantiOlustur>()) {
     ui->setupUi(this);
-    connect(ui->btnTanimla, &QPushButton::clicked, this, widgets::guard([this] { btnTanimlaClick(); }));
+    connect(ui->btnTanimla, &QPushButton::clicked, this,
+            widgets::guard([this] { btnTanimlaClick(); }));
     connect(ui->beNetsisConnStrButton, &QToolButton::clicked, this,
             widgets::guard([this] { beNetsisConnStrButtonClick(); }));
-    connect(ui->btnKaydet, &QPushButton::clicked, this, widgets::guard([this] { btnKaydetClick(); }));
+    connect(ui->btnKaydet, &QPushButton::clicked, this,
+            widgets::guard([this] { btnKaydetClick(); }));
 }
 
 TFDbBaglantiOlustur::~TFDbBaglantiOlustur() = default;

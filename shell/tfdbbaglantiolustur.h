@@ -11,7 +11,7 @@ namespace tavro::shell {
 
 class TFDbBaglantiOlustur : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFDbBaglantiOlustur(QWidget* parent = nullptr);
     ~TFDbBaglantiOlustur() override;
 
@@ -24,7 +24,7 @@ public:
     // Writes the three boxes back (encoded) and closes; raises when Database.ini cannot be written.
     void btnKaydetClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 };
 

@@ -35,7 +35,8 @@ void TFGiris::showEvent(QShowEvent* event) {
 
 void TFGiris::FormShow() {
     ui->lblVers->setText(QStringLiteral("Tavro v") + appGlobals().AppVersion);
-    const QString developerPc = ConfigReadString(QStringLiteral("Sistem"), QStringLiteral("GelistiriciPC"), {});
+    const QString developerPc =
+        ConfigReadString(QStringLiteral("Sistem"), QStringLiteral("GelistiriciPC"), {});
     if (!developerPc.isEmpty() && developerPc == appGlobals().ComputerName) {
         ui->txtKullanici->setText(
             ConfigReadString(QStringLiteral("Sistem"), QStringLiteral("GelistiriciKullanici"), {}));

@@ -13,7 +13,7 @@ class TMainForm;
 
 class TFGiris : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFGiris(TMainForm& mainForm, QWidget* parent = nullptr);
     ~TFGiris() override;
 
@@ -28,10 +28,10 @@ public:
     // whatever the outcome.
     void ADbBaglantisiExecute();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     TMainForm& m_main;
 };
 

@@ -35,12 +35,19 @@ namespace {
 const QString kSistem = QStringLiteral("Sistem");
 const QString kYazarKasa = QStringLiteral("YazarKasa");
 
-void showError(const QString& text) { widgets::Dialogs::instance().message(text, widgets::MessageKind::Error); }
+void showError(const QString& text) {
+    widgets::Dialogs::instance().message(text, widgets::MessageKind::Error);
+}
 
 }  // namespace
 
 TMainForm::TMainForm(const QString& exePath, QWidget* parent)
-    : QMainWindow(parent), DB(cn.DB), dbLog(cn.dbLog), dbEnt(cn.dbEnt), uniDb(cn.uniDb), q(cn.DB),
+    : QMainWindow(parent),
+      DB(cn.DB),
+      dbLog(cn.dbLog),
+      dbEnt(cn.dbEnt),
+      uniDb(cn.uniDb),
+      q(cn.DB),
       tLog(cn.dbLog) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Morvane Park Otomasyonu  (Olvaris)"));
@@ -177,9 +184,11 @@ void TMainForm::FormCreate(const QString& exePath) {
                      .trimmed()
                      .toInt();
 
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 1024, 772);
-    if (ConfigReadString(kSistem, QStringLiteral("Form Basligi"), QStringLiteral("0")) == QLatin1String("2")) {
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1024, 772);
+    if (ConfigReadString(kSistem, QStringLiteral("Form Basligi"), QStringLiteral("0")) ==
+        QLatin1String("2")) {
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                        Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
         setFixedHeight(772);
@@ -196,15 +205,18 @@ void TMainForm::FormCreate(const QString& exePath) {
     FYazarKasaKasiyerSifre = ConfigReadString(kYazarKasa, QStringLiteral("KasiyerSifre"), {});
 
     FTavroNo = ConfigReadString(kSistem, QStringLiteral("TavroNo"), {});
-    FTavroID = q.SqlLookupInteger(QStringLiteral("SELECT ID FROM TOUR_PARK_BOOTH WHERE BOOTHNO = :BOOTHNO"),
-                                  {{QStringLiteral("BOOTHNO"), FTavroNo}});
+    FTavroID = q.SqlLookupInteger(
+        QStringLiteral("SELECT ID FROM TOUR_PARK_BOOTH WHERE BOOTHNO = :BOOTHNO"),
+        {{QStringLiteral("BOOTHNO"), FTavroNo}});
 
-    FTavroUrunFarkli =
-        ConfigReadString(kSistem, QStringLiteral("Urunler Tur Listesi Desinationdan Gelsin"), QStringLiteral("0"));
+    FTavroUrunFarkli = ConfigReadString(
+        kSistem, QStringLiteral("Urunler Tur Listesi Desinationdan Gelsin"), QStringLiteral("0"));
     gbTavro->setVisible(FTavroUrunFarkli == QLatin1String("0"));
-    g.TicketTemplateName = ConfigReadString(kSistem, QStringLiteral("Bilet.Fr3 Adi"), QStringLiteral("Bilet.Fr3"));
+    g.TicketTemplateName =
+        ConfigReadString(kSistem, QStringLiteral("Bilet.Fr3 Adi"), QStringLiteral("Bilet.Fr3"));
     // The installations keep photographs on a share of their own; a fresh booth uses its folder.
-    g.PictureFolder = portalConfig(QStringLiteral("Resim Yolu"), AppDizin + QLatin1String("Resimler/"));
+    g.PictureFolder =
+        portalConfig(QStringLiteral("Resim Yolu"), AppDizin + QLatin1String("Resimler/"));
     QDir().mkpath(AppDizin + QLatin1String("FR3"));
     portalConfig(QStringLiteral("Yazarkas Log Dizini"), QStringLiteral("FP300ServiceLog"));
 
@@ -219,20 +231,23 @@ void TMainForm::FormCreate(const QString& exePath) {
     g.ComputerName = ReadComputerName();
     FMacAdresi = MacAdresiBul(QStringLiteral("\\\\localhost"));
     FUcretliAdet = 0;
-    portalConfig(g.ComputerName + u' ' + FTavroNo + QStringLiteral(" Nolu Tavro Mac Adresi ") + FMacAdresi,
-                 QStringLiteral("0"));
-    g.NoFiscalReceipt = portalConfig(QStringLiteral("PC:") + g.ComputerName + QStringLiteral(" Tavro:") +
-                                         FTavroNo + QStringLiteral(" Mac:") + FMacAdresi +
-                                         QStringLiteral(" Yazarkasa Fis Kesilmesin"),
-                                     QStringLiteral("0")) == QLatin1String("3");
+    portalConfig(
+        g.ComputerName + u' ' + FTavroNo + QStringLiteral(" Nolu Tavro Mac Adresi ") + FMacAdresi,
+        QStringLiteral("0"));
+    g.NoFiscalReceipt =
+        portalConfig(QStringLiteral("PC:") + g.ComputerName + QStringLiteral(" Tavro:") + FTavroNo +
+                         QStringLiteral(" Mac:") + FMacAdresi +
+                         QStringLiteral(" Yazarkasa Fis Kesilmesin"),
+                     QStringLiteral("0")) == QLatin1String("3");
     bool ok = false;
-    const int analysisLevel = portalConfig(QStringLiteral("Analizler Admin Level Seviyesi"), QStringLiteral("8"))
-                                  .trimmed()
-                                  .toInt(&ok);
+    const int analysisLevel =
+        portalConfig(QStringLiteral("Analizler Admin Level Seviyesi"), QStringLiteral("8"))
+            .trimmed()
+            .toInt(&ok);
     g.AnalysisAdminLevel = ok ? analysisLevel : 8;
     g.CardGuestFieldsRequired =
-        portalConfig(QStringLiteral("Kart Misafir Bilgileri Alanlar Zorunlu"), QStringLiteral("1")) ==
-        QLatin1String("1");
+        portalConfig(QStringLiteral("Kart Misafir Bilgileri Alanlar Zorunlu"),
+                     QStringLiteral("1")) == QLatin1String("1");
 }
 
 void TMainForm::createWindows() {
@@ -250,26 +265,33 @@ bool TMainForm::FormShow() {
         if (widgets::ModalRunner::exec(*m_windows->FGiris) != QDialog::Accepted) return false;
     }
 
-    FKartOkuyuPort = ConfigReadString(QStringLiteral("KartOkuyucu"), QStringLiteral("Port"), QStringLiteral("COM3"));
+    FKartOkuyuPort = ConfigReadString(QStringLiteral("KartOkuyucu"), QStringLiteral("Port"),
+                                      QStringLiteral("COM3"));
     FKartOkuyucuKeyboardEmulation =
         ConfigReadBool(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"), false);
-    FBarkodOkuyucuPort =
-        ConfigReadString(QStringLiteral("BarkodOkuyucu"), QStringLiteral("Port"), QStringLiteral("COM1"));
+    FBarkodOkuyucuPort = ConfigReadString(QStringLiteral("BarkodOkuyucu"), QStringLiteral("Port"),
+                                          QStringLiteral("COM1"));
 
-    FKartFotoYaz = DatabaseIniRead(QStringLiteral("KartBaski"), QStringLiteral("Kart.Fr3 2. Sayfa Basilsin"),
-                                   QStringLiteral("0"));
-    FYerli = DatabaseIniRead(QStringLiteral("Satis"), QStringLiteral("Yerli MarketId"), QStringLiteral("1444"));
-    FYabanci = DatabaseIniRead(QStringLiteral("Satis"), QStringLiteral("Yabanci MarketId"), QStringLiteral("1453"));
+    FKartFotoYaz =
+        DatabaseIniRead(QStringLiteral("KartBaski"), QStringLiteral("Kart.Fr3 2. Sayfa Basilsin"),
+                        QStringLiteral("0"));
+    FYerli = DatabaseIniRead(QStringLiteral("Satis"), QStringLiteral("Yerli MarketId"),
+                             QStringLiteral("1444"));
+    FYabanci = DatabaseIniRead(QStringLiteral("Satis"), QStringLiteral("Yabanci MarketId"),
+                               QStringLiteral("1453"));
 
     // Settings that failed in the creation step are asked again: the login has just reached
     // the platform.
     m_configDbFailed = false;
     g.SplitReceiptsByLimit =
-        stdConfig(QStringLiteral("Tavro"), QStringLiteral("Yazarkasa Fislerini Fislimitine Gore Bolerek Kes"),
+        stdConfig(QStringLiteral("Tavro"),
+                  QStringLiteral("Yazarkasa Fislerini Fislimitine Gore Bolerek Kes"),
                   QStringLiteral("0")) == QLatin1String("1");
     bool ok = false;
-    const int limit =
-        stdConfig(QStringLiteral("Tavro"), QStringLiteral("Yazarkasa Fis Limiti"), QStringLiteral("1200")).trimmed().toInt(&ok);
+    const int limit = stdConfig(QStringLiteral("Tavro"), QStringLiteral("Yazarkasa Fis Limiti"),
+                                QStringLiteral("1200"))
+                          .trimmed()
+                          .toInt(&ok);
     g.ReceiptLimit = ok ? limit : 1200;
 
     openCardReader();

@@ -32,7 +32,7 @@ struct AppWindows;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // Runs the creation step for a program at `exePath`: its name gives the run mode and its
     // folder AppDizin. A booth without a number stops here: see terminated().
     explicit TMainForm(const QString& exePath, QWidget* parent = nullptr);
@@ -146,7 +146,7 @@ public:
     void miYazdirTasarlaClick();
     void tmrSaatTimer();
 
-private:
+  private:
     void buildFrame();
     void buildMenus();
     void FormCreate(const QString& exePath);

@@ -16,41 +16,45 @@ namespace tavro::shell {
 void TMainForm::buildMenus() {
     popIslem = new QMenu(this);
     popIslem->setObjectName(QStringLiteral("popIslem"));
-    auto entry = [this](QAction*& slot, const QString& name, const QString& text, const QKeySequence& key,
-                        void (TMainForm::*handler)()) {
+    auto entry = [this](QAction*& slot, const QString& name, const QString& text,
+                        const QKeySequence& key, void (TMainForm::*handler)()) {
         slot = popIslem->addAction(text);
         slot->setObjectName(name);
         slot->setShortcut(key);
         // The shortcuts work anywhere in the main window, not only while the menu is open.
         slot->setShortcutContext(Qt::WindowShortcut);
         addAction(slot);
-        connect(slot, &QAction::triggered, this, widgets::guard([this, handler] { (this->*handler)(); }));
+        connect(slot, &QAction::triggered, this,
+                widgets::guard([this, handler] { (this->*handler)(); }));
     };
     entry(miGiderPusulasi, QStringLiteral("miGiderPusulasi"), QStringLiteral("Gider Pusulası"),
           QKeySequence(QStringLiteral("Ctrl+G")), &TMainForm::miGiderPusulasiClick);
-    entry(miKasaKapat, QStringLiteral("miKasaKapat"), QStringLiteral("Kasa Kapat"), QKeySequence(QStringLiteral("Ctrl+T")),
-          &TMainForm::miKasaKapatClick);
+    entry(miKasaKapat, QStringLiteral("miKasaKapat"), QStringLiteral("Kasa Kapat"),
+          QKeySequence(QStringLiteral("Ctrl+T")), &TMainForm::miKasaKapatClick);
     entry(miKasaRaporu, QStringLiteral("miKasaRaporu"), QStringLiteral("Kasa Raporu"),
           QKeySequence(QStringLiteral("Ctrl+K")), &TMainForm::miKasaRaporuClick);
-    entry(miAnalizler, QStringLiteral("miAnalizler"), QStringLiteral("Analizler"), QKeySequence(QStringLiteral("Ctrl+Z")),
-          &TMainForm::miAnalizlerClick);
-    entry(miAdminSatislari, QStringLiteral("miAdminSatislari"), QStringLiteral("Admin Satışları"), QKeySequence(),
-          &TMainForm::miAdminSatislariClick);
+    entry(miAnalizler, QStringLiteral("miAnalizler"), QStringLiteral("Analizler"),
+          QKeySequence(QStringLiteral("Ctrl+Z")), &TMainForm::miAnalizlerClick);
+    entry(miAdminSatislari, QStringLiteral("miAdminSatislari"), QStringLiteral("Admin Satışları"),
+          QKeySequence(), &TMainForm::miAdminSatislariClick);
     miAdminSatislari->setVisible(false);
-    entry(miRaporlar, QStringLiteral("miRaporlar"), QStringLiteral("Raporlar"), QKeySequence(QStringLiteral("Ctrl+R")),
-          &TMainForm::miRaporlarClick);
+    entry(miRaporlar, QStringLiteral("miRaporlar"), QStringLiteral("Raporlar"),
+          QKeySequence(QStringLiteral("Ctrl+R")), &TMainForm::miRaporlarClick);
     popIslem->addSeparator();
-    entry(miKasaRaporuTasarla, QStringLiteral("miKasaRaporuTasarla"), QStringLiteral("Kasa Raporu Tasarla"),
-          QKeySequence(), &TMainForm::miKasaRaporuTasarlaClick);
+    entry(miKasaRaporuTasarla, QStringLiteral("miKasaRaporuTasarla"),
+          QStringLiteral("Kasa Raporu Tasarla"), QKeySequence(),
+          &TMainForm::miKasaRaporuTasarlaClick);
     entry(AYazarkasa, QStringLiteral("AYazarkasa"), QStringLiteral("Yazarkasa Bağlan"),
           QKeySequence(QStringLiteral("Ctrl+L")), &TMainForm::AYazarkasaExecute);
     entry(miSmsGonder, QStringLiteral("miSmsGonder"), QStringLiteral("SMS Gönder"), QKeySequence(),
           &TMainForm::miSmsGonderClick);
     miSmsGonder->setVisible(false);
-    entry(miKiosk, QStringLiteral("miKiosk"), QStringLiteral("Kiosk"), QKeySequence(), &TMainForm::miKioskClick);
+    entry(miKiosk, QStringLiteral("miKiosk"), QStringLiteral("Kiosk"), QKeySequence(),
+          &TMainForm::miKioskClick);
     miKiosk->setVisible(false);
-    entry(miBiletTopluDegisiklik, QStringLiteral("miBiletTopluDegisiklik"), QStringLiteral("Bilet Toplu Değişiklik"),
-          QKeySequence(), &TMainForm::miBiletTopluDegisiklikClick);
+    entry(miBiletTopluDegisiklik, QStringLiteral("miBiletTopluDegisiklik"),
+          QStringLiteral("Bilet Toplu Değişiklik"), QKeySequence(),
+          &TMainForm::miBiletTopluDegisiklikClick);
     btnBilgi->setMenu(popIslem);
 
     AKampanyaAltKod = new QAction(QStringLiteral("Kampanya Alt Kod Ekle"), this);
@@ -58,7 +62,8 @@ void TMainForm::buildMenus() {
     AKampanyaAltKod->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     AKampanyaAltKod->setShortcutContext(Qt::WindowShortcut);
     addAction(AKampanyaAltKod);
-    connect(AKampanyaAltKod, &QAction::triggered, this, widgets::guard([this] { AKampanyaAltKodExecute(); }));
+    connect(AKampanyaAltKod, &QAction::triggered, this,
+            widgets::guard([this] { AKampanyaAltKodExecute(); }));
 
     AVendaro = new QAction(QStringLiteral("Vendaro"), this);
     AVendaro->setObjectName(QStringLiteral("AVendaro"));
@@ -75,7 +80,8 @@ void TMainForm::buildMenus() {
     popYazdir->setObjectName(QStringLiteral("popYazdir"));
     miYazdirTasarla = popYazdir->addAction(QStringLiteral("Tasarla"));
     miYazdirTasarla->setObjectName(QStringLiteral("miYazdirTasarla"));
-    connect(miYazdirTasarla, &QAction::triggered, this, widgets::guard([this] { miYazdirTasarlaClick(); }));
+    connect(miYazdirTasarla, &QAction::triggered, this,
+            widgets::guard([this] { miYazdirTasarlaClick(); }));
 }
 
 void TMainForm::miGiderPusulasiClick() {

@@ -17,8 +17,10 @@ TFrameWindow::TFrameWindow(const QString& name, const QString& caption, QWidget*
     if (borderless) setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 }
 
-TFFatura::TFFatura(QWidget* p) : TFrameWindow(QStringLiteral("FFatura"), QStringLiteral("Fatura Bilgileri"), p) {}
-TFKartBul::TFKartBul(QWidget* p) : TFrameWindow(QStringLiteral("FKartBul"), QStringLiteral("Bilet & Kart Bul"), p) {}
+TFFatura::TFFatura(QWidget* p)
+    : TFrameWindow(QStringLiteral("FFatura"), QStringLiteral("Fatura Bilgileri"), p) {}
+TFKartBul::TFKartBul(QWidget* p)
+    : TFrameWindow(QStringLiteral("FKartBul"), QStringLiteral("Bilet & Kart Bul"), p) {}
 TFOzellestir::TFOzellestir(QWidget* p)
     : TFrameWindow(QStringLiteral("FOzellestir"), QStringLiteral("Kart Özelleştir"), p) {}
 TFBiletBilgi::TFBiletBilgi(QWidget* p)
@@ -27,17 +29,22 @@ TFTarihDegistir::TFTarihDegistir(QWidget* p)
     : TFrameWindow(QStringLiteral("FTarihDegistir"), QStringLiteral("Tarih Değiştir"), p) {}
 TFKasaBilgi::TFKasaBilgi(QWidget* p)
     : TFrameWindow(QStringLiteral("FKasaBilgi"), QStringLiteral("Yazarkasa"), p, true) {}
-TFFisBas::TFFisBas(QWidget* p) : TFrameWindow(QStringLiteral("FFisBas"), QStringLiteral("Yeniden Fiş Bas"), p) {}
+TFFisBas::TFFisBas(QWidget* p)
+    : TFrameWindow(QStringLiteral("FFisBas"), QStringLiteral("Yeniden Fiş Bas"), p) {}
 TFKasiyerBaglan::TFKasiyerBaglan(QWidget* p)
     : TFrameWindow(QStringLiteral("FKasiyerBaglan"), QStringLiteral("Kasiyer Bağlan"), p) {}
-TFRaporSec2::TFRaporSec2(QWidget* p) : TFrameWindow(QStringLiteral("FRaporSec2"), QStringLiteral("Raporlar"), p) {}
-TFAnaliz::TFAnaliz(QWidget* p) : TFrameWindow(QStringLiteral("FAnaliz"), QStringLiteral("Analizler"), p) {}
+TFRaporSec2::TFRaporSec2(QWidget* p)
+    : TFrameWindow(QStringLiteral("FRaporSec2"), QStringLiteral("Raporlar"), p) {}
+TFAnaliz::TFAnaliz(QWidget* p)
+    : TFrameWindow(QStringLiteral("FAnaliz"), QStringLiteral("Analizler"), p) {}
 TFKasaKapama::TFKasaKapama(QWidget* p)
     : TFrameWindow(QStringLiteral("FKasaKapama"), QStringLiteral("Kasa Kapatma"), p) {}
 TFSatisListesi::TFSatisListesi(QWidget* p)
     : TFrameWindow(QStringLiteral("FSatisListesi"), QStringLiteral("Admin Satışları Listesi"), p) {}
-TFIslemler::TFIslemler(QWidget* p) : TFrameWindow(QStringLiteral("FIslemler"), QStringLiteral("İşlemler"), p) {}
-TFVendaro::TFVendaro(QWidget* p) : TFrameWindow(QStringLiteral("FVendaro"), QStringLiteral("Vendaro"), p) {}
+TFIslemler::TFIslemler(QWidget* p)
+    : TFrameWindow(QStringLiteral("FIslemler"), QStringLiteral("İşlemler"), p) {}
+TFVendaro::TFVendaro(QWidget* p)
+    : TFrameWindow(QStringLiteral("FVendaro"), QStringLiteral("Vendaro"), p) {}
 TfNorxToNetsis::TfNorxToNetsis(QWidget* p)
     : TFrameWindow(QStringLiteral("fNorxToNetsis"), QStringLiteral("Norx To Netsis v1"), p) {}
 

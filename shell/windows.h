@@ -16,20 +16,21 @@ class TFDbBaglantiOlustur;
 // A window frame: objectName, caption and, when `borderless`, no window frame at all.
 class TFrameWindow : public QDialog {
     Q_OBJECT
-public:
-    TFrameWindow(const QString& name, const QString& caption, QWidget* parent, bool borderless = false);
+  public:
+    TFrameWindow(const QString& name, const QString& caption, QWidget* parent,
+                 bool borderless = false);
 };
 
 class TFFatura : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFFatura(QWidget* parent);
 };
 
 // Ticket and card search; callers choose the page it opens on.
 class TFKartBul : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     enum class Sayfa { Arama, GiderPusulasi, TopluDegisiklik };
     explicit TFKartBul(QWidget* parent);
     Sayfa sayfa = Sayfa::Arama;  // page of the next show
@@ -37,68 +38,68 @@ public:
 
 class TFOzellestir : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFOzellestir(QWidget* parent);
 };
 
 class TFBiletBilgi : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFBiletBilgi(QWidget* parent);
 };
 
 class TFTarihDegistir : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFTarihDegistir(QWidget* parent);
 };
 
 class TFKasaBilgi : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFKasaBilgi(QWidget* parent);
 };
 
 class TFFisBas : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFFisBas(QWidget* parent);
 };
 
 class TFKasiyerBaglan : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFKasiyerBaglan(QWidget* parent);
 };
 
 class TFRaporSec2 : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFRaporSec2(QWidget* parent);
 };
 
 class TFAnaliz : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFAnaliz(QWidget* parent);
 };
 
 class TFKasaKapama : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFKasaKapama(QWidget* parent);
 };
 
 class TFSatisListesi : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFSatisListesi(QWidget* parent);
 };
 
 // Guest operations: one page per task; the caller sets the caption and the page.
 class TFIslemler : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     enum class Sayfa { KaraListe, KampanyaKodlari, Sms };
     explicit TFIslemler(QWidget* parent);
     Sayfa sayfa = Sayfa::KaraListe;
@@ -106,20 +107,20 @@ public:
 
 class TFVendaro : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFVendaro(QWidget* parent);
 };
 
 class TFKiosk : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFKiosk(QWidget* parent);
     QGroupBox* gbBaslik;  // header box; its caption carries the version
 };
 
 class TfNorxToNetsis : public TFrameWindow {
     Q_OBJECT
-public:
+  public:
     explicit TfNorxToNetsis(QWidget* parent);
 };
 

@@ -16,7 +16,7 @@ class QWidget;
 namespace tavro::widgets {
 
 class ModalRunner {
-public:
+  public:
     // Shows `dialog` modally; QDialog::Accepted, QDialog::Rejected or the code given to done().
     static int exec(QDialog& dialog);
     // Shows `window` without blocking and brings it to the front.
@@ -24,7 +24,7 @@ public:
 };
 
 class ScriptedModals {
-public:
+  public:
     using Script = std::function<void(QDialog&)>;
 
     ScriptedModals();
@@ -41,7 +41,7 @@ public:
     // Used by ModalRunner.
     int run(QDialog& dialog);
 
-private:
+  private:
     std::deque<std::pair<QString, Script>> m_scripts;
 };
 

@@ -24,13 +24,14 @@
 namespace tavro::testing {
 
 // One QApplication for the test process, made on first use (offscreen unless told otherwise).
+// It is never destroyed: at exit it would outlive the statics of the libraries it uses.
 inline void ensureGuiApp() {
     if (QCoreApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "tavro-app-test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    new QApplication(argc, argv);
 }
 
 // The child of `w` named `name`; fails the test when there is none.
@@ -43,7 +44,7 @@ T* child(QObject& w, const char* name) {
 
 // The files of a booth: the park, the program folder and the configuration folder.
 class BoothFiles {
-public:
+  public:
     // `configured`: Database.ini and Config.ini written for the park; otherwise a first run.
     explicit BoothFiles(bool configured = true) {
         ensureGuiApp();
@@ -54,7 +55,8 @@ public:
             prepareProgramDir(bin());
             config(QStringLiteral("Sistem"), QStringLiteral("TavroNo"), QStringLiteral("1"));
             // No reader library in the program folder: the reader types as a keyboard.
-            config(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"), QStringLiteral("1"));
+            config(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"),
+                   QStringLiteral("1"));
         }
     }
     ~BoothFiles() { qunsetenv("TAVRO_CONFIG_DIR"); }
@@ -66,8 +68,10 @@ public:
     void prepareProgramDir(const QString& dir) {
         shell::setAppDir(dir);
         const QString platform = m_park.platformConnectionString();
-        for (const char* section : {"Sql Server Params", "Uni Sql Server Params", "Test Sql Server Params"})
-            shell::DatabaseIniWrite(QLatin1String(section), QStringLiteral("Param1"), shell::InvertText(platform));
+        for (const char* section :
+             {"Sql Server Params", "Uni Sql Server Params", "Test Sql Server Params"})
+            shell::DatabaseIniWrite(QLatin1String(section), QStringLiteral("Param1"),
+                                    shell::InvertText(platform));
         shell::DatabaseIniWrite(QStringLiteral("EntDb Sql Server Params"), QStringLiteral("Param1"),
                                 shell::InvertText(m_park.erpConnectionString()));
     }
@@ -92,7 +96,7 @@ public:
         return {};
     }
 
-private:
+  private:
     TempPark m_park;
     QTemporaryDir m_bin;
     QTemporaryDir m_config;
@@ -100,7 +104,7 @@ private:
 
 // A booth whose messages and modal windows are scripted.
 class Booth : public BoothFiles {
-public:
+  public:
     using BoothFiles::BoothFiles;
 
     // Queues a login with `email` / `password` for the next login window.

@@ -17,15 +17,17 @@ QByteArray fileBytes(const QString& path) {
 }
 
 QString stored(const char* section) {
-    return shell::InvertText(shell::DatabaseIniRead(QLatin1String(section), QStringLiteral("Param1"), {}));
+    return shell::InvertText(
+        shell::DatabaseIniRead(QLatin1String(section), QStringLiteral("Param1"), {}));
 }
 
 TEST(ConnectionDialog, SavingUntouchedWritesBackExactlyWhatItShowed) {
     Booth booth;
     booth.config(QStringLiteral("Sistem"), QStringLiteral("DbBaglantiYetkiSifresi"), kSecret);
     // Letters outside ASCII and an ERP string of its own.
-    const QString erp = QStringLiteral("Provider=SQLOLEDB.1;User ID=netsis;Password=Ğüş\"İ;Initial Catalog=NETSİS;"
-                                       "Data Source=SRV\\NETSIS");
+    const QString erp = QStringLiteral(
+        "Provider=SQLOLEDB.1;User ID=netsis;Password=Ğüş\"İ;Initial Catalog=NETSİS;"
+        "Data Source=SRV\\NETSIS");
     shell::DatabaseIniWrite(QStringLiteral("EntDb Sql Server Params"), QStringLiteral("Param1"),
                             shell::InvertText(erp));
     const auto form = booth.start();
@@ -41,7 +43,8 @@ TEST(ConnectionDialog, SavingUntouchedWritesBackExactlyWhatItShowed) {
     form->windows().FGiris->findChild<QAction*>(QStringLiteral("ADbBaglantisi"))->trigger();
 
     EXPECT_EQ(booth.modals.shown, QStringList{QStringLiteral("FDbBaglantiOlustur")});
-    EXPECT_EQ(boxes, (QStringList{booth.park().platformConnectionString(), booth.park().platformConnectionString(), erp}));
+    EXPECT_EQ(boxes, (QStringList{booth.park().platformConnectionString(),
+                                  booth.park().platformConnectionString(), erp}));
     EXPECT_EQ(fileBytes(shell::databaseIniPath()), before);
     EXPECT_EQ(booth.dialogs.shown, QStringList{QStringLiteral("Lütfen yetki şifrenizi girin")});
 }
@@ -50,7 +53,8 @@ TEST(ConnectionDialog, SavedStringsTakeEffectAtOnce) {
     Booth booth;
     booth.config(QStringLiteral("Sistem"), QStringLiteral("DbBaglantiYetkiSifresi"), kSecret);
     const auto form = booth.start();
-    const QString moved = QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=Qelda;Data Source=YENI\\PARK");
+    const QString moved =
+        QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=Qelda;Data Source=YENI\\PARK");
     booth.modals.on(QStringLiteral("FDbBaglantiOlustur"), [&](QDialog& d) {
         // "Norx Conn Str Tanımla" opens the editor; its "Tamam" hands the edited string back.
         booth.modals.on(QStringLiteral("dlgVeriBaglantisi"), [&](QDialog& editor) {
@@ -71,9 +75,11 @@ TEST(ConnectionDialog, SavedStringsTakeEffectAtOnce) {
 
     EXPECT_EQ(stored("Sql Server Params"), moved);
     EXPECT_EQ(form->DB.connectionString(), moved);
-    EXPECT_EQ(form->dbLog.connectionString(),
-              QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=Qelda_LOGS;Data Source=YENI\\PARK"));
-    EXPECT_EQ(booth.modals.shown, (QStringList{QStringLiteral("FDbBaglantiOlustur"), QStringLiteral("dlgVeriBaglantisi"),
+    EXPECT_EQ(
+        form->dbLog.connectionString(),
+        QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=Qelda_LOGS;Data Source=YENI\\PARK"));
+    EXPECT_EQ(booth.modals.shown, (QStringList{QStringLiteral("FDbBaglantiOlustur"),
+                                               QStringLiteral("dlgVeriBaglantisi"),
                                                QStringLiteral("dlgVeriBaglantisi")}));
 }
 
@@ -96,8 +102,10 @@ TEST(ConnectionDialog, WrongEmptyOrCancelledPasswordKeepsItClosed) {
         booth.config(QStringLiteral("Sistem"), QStringLiteral("DbBaglantiYetkiSifresi"), c.setting);
         const auto form = booth.start();
         // Changed behind the booth's back: applied again whatever the password.
-        const QString other = QStringLiteral("Provider=SQLite;Data Source=") + booth.bin() + QStringLiteral("/x.db");
-        shell::DatabaseIniWrite(QStringLiteral("Sql Server Params"), QStringLiteral("Param1"), shell::InvertText(other));
+        const QString other =
+            QStringLiteral("Provider=SQLite;Data Source=") + booth.bin() + QStringLiteral("/x.db");
+        shell::DatabaseIniWrite(QStringLiteral("Sql Server Params"), QStringLiteral("Param1"),
+                                shell::InvertText(other));
         booth.dialogs.answerInput(c.entry);
         form->windows().FGiris->ADbBaglantisiExecute();
         EXPECT_TRUE(booth.modals.shown.isEmpty());

@@ -22,7 +22,8 @@ TEST(Login, RightCredentialsFillTheSessionWithoutBraces) {
     booth.scriptLogin(admin);
     const auto form = booth.start();
     ASSERT_TRUE(form->FormShow());
-    EXPECT_TRUE(booth.dialogs.messages.isEmpty()) << booth.dialogs.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(booth.dialogs.messages.isEmpty())
+        << booth.dialogs.messages.join(u'\n').toStdString();
 
     // The platform keeps the session with braces; the booth holds it without.
     RawDb db(booth.park().file());
@@ -32,7 +33,8 @@ TEST(Login, RightCredentialsFillTheSessionWithoutBraces) {
     EXPECT_FALSE(form->FSession.contains(u'{') || form->FSession.contains(u'}'));
     EXPECT_EQ(form->FAdminLevel, 10);
     EXPECT_NE(form->FUserId, 0);
-    EXPECT_EQ(form->FUserId, db.scalar(QStringLiteral("SELECT USERID FROM PORTAL_SESSION")).toInt());
+    EXPECT_EQ(form->FUserId,
+              db.scalar(QStringLiteral("SELECT USERID FROM PORTAL_SESSION")).toInt());
     EXPECT_FALSE(form->FUserName.isEmpty());
     EXPECT_EQ(form->statusText(1), admin.email);
     // Level 10 sees the design items and the bulk quantity box.
@@ -68,8 +70,9 @@ TEST(Login, WrongCredentialsSayItAndTheWindowStays) {
 }
 
 TEST(Login, UnknownUserAndEmptyFieldsAreRefused) {
-    for (const auto& [email, password] : {std::pair{QStringLiteral("yok@tavro.park"), QStringLiteral("x")},
-                                          std::pair{QString(), QString()}}) {
+    for (const auto& [email, password] :
+         {std::pair{QStringLiteral("yok@tavro.park"), QStringLiteral("x")},
+          std::pair{QString(), QString()}}) {
         Booth booth;
         booth.scriptLogin(email, password);
         const auto form = booth.start();
@@ -83,14 +86,17 @@ TEST(Login, MissingUserRowGivesLevelZeroAndReportsAreRefused) {
     Booth booth;
     const auto user = booth.login(5);
     RawDb db(booth.park().file());
-    db.exec(QStringLiteral("DELETE FROM STDUSER WHERE ID = (SELECT STDUSERID FROM PORTAL_USER WHERE EMAIL = ?1)"),
-            {user.email});
+    db.exec(
+        QStringLiteral(
+            "DELETE FROM STDUSER WHERE ID = (SELECT STDUSERID FROM PORTAL_USER WHERE EMAIL = ?1)"),
+        {user.email});
     booth.scriptLogin(user);
     const auto form = booth.start();
     ASSERT_TRUE(form->FormShow());
     EXPECT_EQ(form->FAdminLevel, 0);
     form->miRaporlar->trigger();
-    EXPECT_EQ(booth.dialogs.lastMessage(), QStringLiteral("Yetki Seviyeniz yeterli değildir-Raporlar"));
+    EXPECT_EQ(booth.dialogs.lastMessage(),
+              QStringLiteral("Yetki Seviyeniz yeterli değildir-Raporlar"));
     EXPECT_FALSE(booth.modals.shown.contains(QStringLiteral("FRaporSec2")));
 }
 
@@ -99,8 +105,10 @@ TEST(Login, DeveloperWorkstationIsPrefilled) {
         Booth booth;
         booth.config(QStringLiteral("Sistem"), QStringLiteral("GelistiriciPC"),
                      developerPc ? shell::ReadComputerName() : QStringLiteral("BASKA-PC"));
-        booth.config(QStringLiteral("Sistem"), QStringLiteral("GelistiriciKullanici"), booth.login(1).email);
-        booth.config(QStringLiteral("Sistem"), QStringLiteral("GelistiriciParola"), booth.login(1).password);
+        booth.config(QStringLiteral("Sistem"), QStringLiteral("GelistiriciKullanici"),
+                     booth.login(1).email);
+        booth.config(QStringLiteral("Sistem"), QStringLiteral("GelistiriciParola"),
+                     booth.login(1).password);
         QString user, password;
         booth.modals.on(QStringLiteral("FGiris"), [&](QDialog& d) {
             user = child<QLineEdit>(d, "txtKullanici")->text();
@@ -129,18 +137,21 @@ struct MenuCase {
 TEST(Permissions, OperationsMenuChecksEveryEntry) {
     const QString none;
     const MenuCase cases[] = {
-        {"miAdminSatislari", 9, 8, QStringLiteral("Yetki Seviyeniz yeterli değildir-Admin Satışları"), none},
+        {"miAdminSatislari", 9, 8,
+         QStringLiteral("Yetki Seviyeniz yeterli değildir-Admin Satışları"), none},
         {"miAdminSatislari", 10, 8, none, QStringLiteral("FSatisListesi")},
         {"miAnalizler", 7, 8, QStringLiteral("Yetki Seviyeniz yeterli değildir-Analizler"), none},
         {"miAnalizler", 8, 8, none, QStringLiteral("FAnaliz")},
         {"miAnalizler", 3, 3, none, QStringLiteral("FAnaliz")},
         {"miRaporlar", 0, 8, QStringLiteral("Yetki Seviyeniz yeterli değildir-Raporlar"), none},
         {"miRaporlar", 1, 8, none, QStringLiteral("FRaporSec2")},
-        {"miKasaRaporuTasarla", 8, 8, QStringLiteral("Yetki Seviyeniz yeterli değildir-KasaRapTasarla"), none},
+        {"miKasaRaporuTasarla", 8, 8,
+         QStringLiteral("Yetki Seviyeniz yeterli değildir-KasaRapTasarla"), none},
         {"miKasaRaporuTasarla", 9, 8, none, none},
         {"miYazdirTasarla", 8, 8, QStringLiteral("Yetki Seviyeniz Yeterli Değildir-Tasarla"), none},
         {"miYazdirTasarla", 9, 8, none, none},
-        {"AKampanyaAltKod", 8, 8, QStringLiteral("Yetki Seviyeniz Yeterli Değildir-KampanyaAltKodları"), none},
+        {"AKampanyaAltKod", 8, 8,
+         QStringLiteral("Yetki Seviyeniz Yeterli Değildir-KampanyaAltKodları"), none},
         {"AKampanyaAltKod", 9, 8, none, QStringLiteral("FIslemler")},
         {"miSmsGonder", 8, 8, QStringLiteral("Yetki Seviyeniz Yeterli Değildir-SMS"), none},
         {"miSmsGonder", 9, 8, none, QStringLiteral("FIslemler")},
@@ -164,7 +175,8 @@ TEST(Permissions, OperationsMenuChecksEveryEntry) {
         action->setVisible(true);
         action->setEnabled(true);
         action->trigger();
-        EXPECT_EQ(booth.dialogs.messages, c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        EXPECT_EQ(booth.dialogs.messages,
+                  c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
         EXPECT_EQ(booth.modals.shown, c.window.isEmpty() ? QStringList() : QStringList{c.window});
     }
     form->windows().FKasaBilgi->hide();
@@ -186,13 +198,15 @@ TEST(Permissions, ShortcutsOfTheOperationsMenu) {
     }
     EXPECT_FALSE(form->AVendaro->isEnabled());
     QStringList entries;
-    for (QAction* a : form->popIslem->actions()) entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("Gider Pusulası"), QStringLiteral("Kasa Kapat"),
-                                    QStringLiteral("Kasa Raporu"), QStringLiteral("Analizler"),
-                                    QStringLiteral("Admin Satışları"), QStringLiteral("Raporlar"),
-                                    QStringLiteral("-"), QStringLiteral("Kasa Raporu Tasarla"),
-                                    QStringLiteral("Yazarkasa Bağlan"), QStringLiteral("SMS Gönder"),
-                                    QStringLiteral("Kiosk"), QStringLiteral("Bilet Toplu Değişiklik")}));
+    for (QAction* a : form->popIslem->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("Gider Pusulası"), QStringLiteral("Kasa Kapat"),
+                           QStringLiteral("Kasa Raporu"), QStringLiteral("Analizler"),
+                           QStringLiteral("Admin Satışları"), QStringLiteral("Raporlar"),
+                           QStringLiteral("-"), QStringLiteral("Kasa Raporu Tasarla"),
+                           QStringLiteral("Yazarkasa Bağlan"), QStringLiteral("SMS Gönder"),
+                           QStringLiteral("Kiosk"), QStringLiteral("Bilet Toplu Değişiklik")}));
 }
 
 TEST(Permissions, RulesOfTheOtherWindows) {

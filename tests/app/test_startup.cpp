@@ -11,6 +11,7 @@
 #include "boothfixture.h"
 #include "kit/os/clock.h"
 #include "printing/cardreader.h"
+#include "shell/runmode.h"
 
 namespace tavro::testing {
 namespace {
@@ -47,13 +48,17 @@ TEST(Startup, FirstRunWritesEveryKeyOfTheCreationStepAndStopsAtTheMissingBoothNu
     };
     for (const auto& [section, key] : configKeys)
         EXPECT_TRUE(config.contains(section, key)) << key.toStdString();
-    EXPECT_EQ(config.readString(QStringLiteral("YazarKasa"), QStringLiteral("Port")), QStringLiteral("4444"));
-    EXPECT_EQ(config.readString(QStringLiteral("Sistem"), QStringLiteral("Misafir Seçimi (Yerli(1), Yabancı(0)")),
+    EXPECT_EQ(config.readString(QStringLiteral("YazarKasa"), QStringLiteral("Port")),
+              QStringLiteral("4444"));
+    EXPECT_EQ(config.readString(QStringLiteral("Sistem"),
+                                QStringLiteral("Misafir Seçimi (Yerli(1), Yabancı(0)")),
               QStringLiteral("-1"));
 
     const os::IniFile database(shell::databaseIniPath());
-    EXPECT_EQ(database.readString(QStringLiteral("Sistem"), QStringLiteral("PordalId")), QStringLiteral("282"));
-    for (const char* section : {"Sql Server Params", "EntDb Sql Server Params", "Uni Sql Server Params"})
+    EXPECT_EQ(database.readString(QStringLiteral("Sistem"), QStringLiteral("PordalId")),
+              QStringLiteral("282"));
+    for (const char* section :
+         {"Sql Server Params", "EntDb Sql Server Params", "Uni Sql Server Params"})
         EXPECT_TRUE(database.contains(QLatin1String(section), QStringLiteral("Param1"))) << section;
     EXPECT_TRUE(QDir(form->AppDizin + QStringLiteral("FR3")).exists());
 }
@@ -61,11 +66,12 @@ TEST(Startup, FirstRunWritesEveryKeyOfTheCreationStepAndStopsAtTheMissingBoothNu
 TEST(Startup, CreationStepReadsTheBoothAndItsSettings) {
     Booth booth;
     booth.config(QStringLiteral("YazarKasa"), QStringLiteral("Port"), QStringLiteral("5123"));
-    booth.config(QStringLiteral("Sistem"), QStringLiteral("Urunler Tur Listesi Desinationdan Gelsin"),
-                 QStringLiteral("1"));
+    booth.config(QStringLiteral("Sistem"),
+                 QStringLiteral("Urunler Tur Listesi Desinationdan Gelsin"), QStringLiteral("1"));
     const auto form = booth.start();
     ASSERT_FALSE(form->terminated());
-    EXPECT_TRUE(booth.dialogs.messages.isEmpty()) << booth.dialogs.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(booth.dialogs.messages.isEmpty())
+        << booth.dialogs.messages.join(u'\n').toStdString();
     EXPECT_EQ(form->AppDizin, QDir(booth.bin()).absolutePath() + u'/');
     EXPECT_EQ(form->FPortalId, QStringLiteral("282"));
     EXPECT_EQ(form->FTavroNo, QStringLiteral("1"));
@@ -87,20 +93,25 @@ TEST(Startup, WindowsAreCreatedOnceInTheirOrder) {
     Booth booth;
     const auto form = booth.start();
     const QStringList expected = {
-        QStringLiteral("MainForm"),       QStringLiteral("FFatura"),        QStringLiteral("FGiris"),
-        QStringLiteral("FKartBul"),       QStringLiteral("FOzellestir"),    QStringLiteral("FBiletBilgi"),
-        QStringLiteral("FTarihDegistir"), QStringLiteral("FKasaBilgi"),     QStringLiteral("FFisBas"),
-        QStringLiteral("FKasiyerBaglan"), QStringLiteral("FRaporSec2"),     QStringLiteral("FDbBaglantiOlustur"),
-        QStringLiteral("FAnaliz"),        QStringLiteral("FKasaKapama"),    QStringLiteral("FSatisListesi"),
-        QStringLiteral("FIslemler"),      QStringLiteral("FVendaro"),       QStringLiteral("FKiosk"),
+        QStringLiteral("MainForm"),       QStringLiteral("FFatura"),
+        QStringLiteral("FGiris"),         QStringLiteral("FKartBul"),
+        QStringLiteral("FOzellestir"),    QStringLiteral("FBiletBilgi"),
+        QStringLiteral("FTarihDegistir"), QStringLiteral("FKasaBilgi"),
+        QStringLiteral("FFisBas"),        QStringLiteral("FKasiyerBaglan"),
+        QStringLiteral("FRaporSec2"),     QStringLiteral("FDbBaglantiOlustur"),
+        QStringLiteral("FAnaliz"),        QStringLiteral("FKasaKapama"),
+        QStringLiteral("FSatisListesi"),  QStringLiteral("FIslemler"),
+        QStringLiteral("FVendaro"),       QStringLiteral("FKiosk"),
         QStringLiteral("fNorxToNetsis")};
     EXPECT_EQ(form->windows().creationOrder, expected);
     auto* before = &form->windows();
     form->createWindows();  // a second call makes nothing new
     EXPECT_EQ(&form->windows(), before);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Morvane Park Otomasyonu  (Olvaris)"));
-    EXPECT_EQ(form->windows().FGiris->windowTitle(), QStringLiteral("Morvane Park Otomasyonu Giriş"));
-    EXPECT_EQ(form->windows().FDbBaglantiOlustur->windowTitle(), QStringLiteral("Bağlantı Tanımla"));
+    EXPECT_EQ(form->windows().FGiris->windowTitle(),
+              QStringLiteral("Morvane Park Otomasyonu Giriş"));
+    EXPECT_EQ(form->windows().FDbBaglantiOlustur->windowTitle(),
+              QStringLiteral("Bağlantı Tanımla"));
 }
 
 struct BorderCase {
@@ -109,9 +120,11 @@ struct BorderCase {
 };
 
 TEST(Startup, OnlyFormBasligi2GivesTheWindowABorder) {
-    for (const BorderCase c : {BorderCase{"0", true}, BorderCase{"1", true}, BorderCase{"2", false}}) {
+    for (const BorderCase c :
+         {BorderCase{"0", true}, BorderCase{"1", true}, BorderCase{"2", false}}) {
         Booth booth;
-        booth.config(QStringLiteral("Sistem"), QStringLiteral("Form Basligi"), QLatin1String(c.value));
+        booth.config(QStringLiteral("Sistem"), QStringLiteral("Form Basligi"),
+                     QLatin1String(c.value));
         const auto form = booth.start();
         EXPECT_EQ(form->windowFlags().testFlag(Qt::FramelessWindowHint), c.frameless) << c.value;
         EXPECT_EQ(form->height(), 772) << c.value;
@@ -119,10 +132,10 @@ TEST(Startup, OnlyFormBasligi2GivesTheWindowABorder) {
 }
 
 struct ModeCase {
-    const char* exe;        // relative to the program folder
+    const char* exe;  // relative to the program folder
     bool loginShown;
     QStringList windowsRun;  // after the login
-    bool goesOn;            // the sale screen is shown
+    bool goesOn;             // the sale screen is shown
     bool testBuild;
 };
 
@@ -135,7 +148,11 @@ TEST(Startup, RunModesFromTheProgramName) {
         {"TavroTest", true, {}, true, true},
         {"TavroKioskTest", true, {QStringLiteral("FKiosk")}, false, true},
         {"TavroKiosk/Tavro", true, {QStringLiteral("FKiosk")}, false, false},
-        {"NorxToNetsis/TavroKiosk", false, {QStringLiteral("FKiosk"), QStringLiteral("fNorxToNetsis")}, false, false},
+        {"NorxToNetsis/TavroKiosk",
+         false,
+         {QStringLiteral("FKiosk"), QStringLiteral("fNorxToNetsis")},
+         false,
+         false},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.exe);
@@ -153,7 +170,8 @@ TEST(Startup, RunModesFromTheProgramName) {
         QStringList expected = c.windowsRun;
         if (c.loginShown) expected.prepend(QStringLiteral("FGiris"));
         EXPECT_EQ(booth.modals.shown, expected);
-        EXPECT_EQ(booth.dialogs.messages.contains(QStringLiteral("Test Exe de Çalışıyorsunuz.")), c.testBuild);
+        EXPECT_EQ(booth.dialogs.messages.contains(QStringLiteral("Test Exe de Çalışıyorsunuz.")),
+                  c.testBuild);
         EXPECT_EQ(form->lblFirmaIsim->text().endsWith(QStringLiteral(" - TEST")), c.testBuild);
         EXPECT_EQ(form->windows().FKiosk->gbBaslik->title(),
                   QStringLiteral("Morvane Bilet Yazdırma - Online Satışlar v1.0.0.1") +
@@ -180,13 +198,16 @@ struct PortalCase {
 };
 
 TEST(Startup, OnlyThreeTurnsTheFiscalReceiptOff) {
-    for (const PortalCase c : {PortalCase{"0", false}, PortalCase{"1", false}, PortalCase{"3", true}}) {
+    for (const PortalCase c :
+         {PortalCase{"0", false}, PortalCase{"1", false}, PortalCase{"3", true}}) {
         Booth booth;
-        const QString key = QStringLiteral("PC:") + shell::ReadComputerName() + QStringLiteral(" Tavro:1 Mac:") +
+        const QString key = QStringLiteral("PC:") + shell::ReadComputerName() +
+                            QStringLiteral(" Tavro:1 Mac:") +
                             shell::MacAdresiBul(QStringLiteral("\\\\localhost")) +
                             QStringLiteral(" Yazarkasa Fis Kesilmesin");
         RawDb db(booth.park().file());
-        db.exec(QStringLiteral("INSERT INTO PORTAL_CONFIG (PORTALID, KEYSTR, VALUESTR) VALUES (282, ?1, ?2)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO PORTAL_CONFIG (PORTALID, KEYSTR, VALUESTR) VALUES (282, ?1, ?2)"),
                 {key, QLatin1String(c.value)});
         const auto form = booth.start();
         EXPECT_EQ(shell::appGlobals().NoFiscalReceipt, c.noReceipt) << c.value;
@@ -206,11 +227,35 @@ TEST(Startup, FirstShowFillsTheStatusBarAndTheClockTicks) {
     os::Clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 8, 7)));
     form->tmrSaatTimer();
     os::Clock::reset();
-    EXPECT_TRUE(form->statusText(2).contains(QStringLiteral("08:07"))) << form->statusText(2).toStdString();
+    EXPECT_TRUE(form->statusText(2).contains(QStringLiteral("08:07")))
+        << form->statusText(2).toStdString();
     EXPECT_TRUE(QDir(form->AppDizin + QStringLiteral("Users/") + form->FUserName).exists());
     EXPECT_TRUE(form->tLog.active());
     EXPECT_EQ(form->FYerli, QStringLiteral("1444"));
     EXPECT_EQ(form->FKartOkuyuPort, QStringLiteral("COM3"));
+}
+
+TEST(Startup, StartedPathKeepsTheNameOfALink) {
+    ensureGuiApp();
+    QTemporaryDir dir;
+    // A link named as a run mode, pointing at a program of another name.
+    const QString link = dir.filePath(QStringLiteral("TavroKiosk"));
+    ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), link));
+    EXPECT_EQ(shell::startedPath(link), link);
+    EXPECT_TRUE(shell::runModeFromPath(shell::startedPath(link)).KioskMode);
+
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_EQ(shell::startedPath(QStringLiteral("./TavroKiosk")),
+              QDir(dir.path()).absoluteFilePath(QStringLiteral("TavroKiosk")));
+    QDir::setCurrent(cwd);
+
+    // Started by name alone: found where PATH says, the link's own name kept.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.path().toLocal8Bit());
+    EXPECT_EQ(shell::startedPath(QStringLiteral("TavroKiosk")),
+              QDir(dir.path()).absoluteFilePath(QStringLiteral("TavroKiosk")));
+    qputenv("PATH", path);
 }
 
 struct ReaderCase {
@@ -227,7 +272,11 @@ TEST(Startup, CardReaderIsLoadedFromTheProgramFolderUnlessItTypes) {
 #else
     const ReaderCase cases[] = {
         {"keyboard emulation", true, false, {}, false},
-        {"library missing", false, false, {QStringLiteral("Okuyucu için \"USB14MLib.dll\" yüklenemedi!")}, false},
+        {"library missing",
+         false,
+         false,
+         {QStringLiteral("Okuyucu için \"USB14MLib.dll\" yüklenemedi!")},
+         false},
         {"library present", false, true, {}, true},
     };
     for (const ReaderCase& c : cases) {
@@ -236,7 +285,8 @@ TEST(Startup, CardReaderIsLoadedFromTheProgramFolderUnlessItTypes) {
         booth.config(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"),
                      c.keyboard ? QStringLiteral("1") : QStringLiteral("0"));
         if (c.libraryInFolder)
-            ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRO_TEST_READER_LIB), booth.bin() + QStringLiteral("/libUSB14MLib.so")));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRO_TEST_READER_LIB),
+                                    booth.bin() + QStringLiteral("/libUSB14MLib.so")));
         booth.scriptLogin(booth.login(1));
         const auto form = booth.start();
         ASSERT_TRUE(form->FormShow());
@@ -257,7 +307,8 @@ TEST(Startup, CardReaderIsLoadedFromTheProgramFolderUnlessItTypes) {
         EXPECT_EQ(form->ReadCard(), QStringLiteral("04A1B2C3"));
         qunsetenv("TAVRO_CARD_FILE");
         EXPECT_EQ(form->ReadCard(), QString());
-        EXPECT_EQ(booth.dialogs.lastMessage(), QStringLiteral("Kart okyucuya bağlanılamadı! Port:COM3"));
+        EXPECT_EQ(booth.dialogs.lastMessage(),
+                  QStringLiteral("Kart okyucuya bağlanılamadı! Port:COM3"));
     }
 #endif
 }
