@@ -81,6 +81,14 @@ void generateHistory(const QString& dir, int guests, quint32 seed) {
     const QString path = QDir(dir).absoluteFilePath(kPlatformFile);
     ParkHandle h(path);
     sqlite3* db = h.get();
+    // The history sells the demo park's products; on a bare schema its rows would match nothing.
+    const int products =
+        lite::scalar(db, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR WHERE ID IN "
+                                        "(4920, 4921, 4925, 4930, 4940, 4941)"))
+            .toInt();
+    if (products != int(std::size(kProducts)))
+        throw AppError(QStringLiteral("Parkta demo ürünleri yok; satış geçmişi yalnız demo parka "
+                                      "eklenebilir (önce \"tavro-parkdb demo\")."));
     Rng rng(seed);
     const QDate today = os::Clock::today();
 

@@ -7,6 +7,7 @@
 #include "kit/sql/sqlite.h"
 #include "parkdb/demo.h"
 #include "parkdb/password.h"
+#include "parkdb/schema.h"
 #include "tests/support/temppark.h"
 
 using namespace tavro;
@@ -225,8 +226,13 @@ TEST(History, SameSeedSameRowsOtherSeedOtherRows) {
     EXPECT_NE(a, c);
 }
 
-TEST(History, RefusesAMissingParkWithoutCreatingOne) {
+TEST(History, RefusesAMissingParkOrABareSchema) {
     QTemporaryDir dir;
     EXPECT_THROW(parkdb::generateHistory(dir.path(), 10, 1), AppError);
     EXPECT_FALSE(QFile::exists(dir.filePath(parkdb::kPlatformFile)));
+
+    parkdb::createSchema(dir.path());
+    EXPECT_THROW(parkdb::generateHistory(dir.path(), 10, 1), AppError);
+    RawDb db(dir.filePath(parkdb::kPlatformFile));
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST")), 0);
 }
