@@ -61,7 +61,7 @@ TEST(DemoPark, LoginsOfEveryLevelWithSaltedHashesOnly) {
     }
 }
 
-TEST(DemoPark, HoldsTheFixedIdentifiersTheBoothRelieson) {
+TEST(DemoPark, HoldsTheFixedIdentifiersTheBoothReliesOn) {
     TempPark park;
     RawDb db(park.file());
     struct Case {
@@ -79,6 +79,7 @@ TEST(DemoPark, HoldsTheFixedIdentifiersTheBoothRelieson) {
          "AND ISDELETED = 0", 3},
         {"SELECT ID FROM PACKAGETOUR_CAMPAIGN WHERE CODE = 'TTELEKOM'", 75},
         {"SELECT COUNT(*) FROM STDCURCODE WHERE CODE3 IN ('TRY', 'EUR', 'USD', 'SAR', 'IRR', 'GBP')", 6},
+        {"SELECT COUNT(*) FROM STDCURCODE WHERE ID = 142 AND CODE3 = 'TRY'", 1},  // basket currency
         {"SELECT COUNT(DISTINCT PLU) FROM PACKAGETOUR WHERE PORTALID = 282 AND ISDISABLED = 0 "
          "AND PLU IN (1, 2, 3)", 3},
         {"SELECT COUNT(*) FROM PACKAGETOUR WHERE PLU = 2 AND ISCARDREQUIRED = 1", 3},
