@@ -51,8 +51,9 @@
 //     PERSON_AMOUNT FLOAT, CREATION_DATE DATETIME.
 //
 // Value forms: date-times "yyyy-MM-dd HH:mm:ss.zzz", dates "yyyy-MM-dd" (also
-// STDEXCHANGERATES.DATE), GUIDs "{XXXXXXXX-...}". Defaults filled by the database:
-// CREATION_DATE / CREATEDATE / CREATION_DATE of every table that has one (local time).
+// STDEXCHANGERATES.DATE), GUIDs "{XXXXXXXX-...}". The database fills CREATION_DATE and
+// CREATEDATE by default with SQLite's local time; routines that must follow the program clock
+// (tests set it) write these stamps themselves.
 //
 // Comparisons behave as on the platform's SQL Server:
 //   - UNIQUEIDENTIFIER columns collate GUID: braces and letter case are ignored.
