@@ -182,10 +182,26 @@ Tokens tokenize(QStringView s) {
             }
             push(TokenKind::Number, start, i);
         } else if (isWordStart(c)) {
-            while (i < n && isWordChar(s[i]))
+            // The keyword hash is taken on the way (see keywordHash).
+            quint32 h = 2166136261u;
+            while (i < n) {
+                char16_t u = s[i].unicode();
+                if (u < 128) {
+                    const bool word = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+                                      (u >= u'0' && u <= u'9') || u == u'_' || u == u'#' ||
+                                      u == u'$';
+                    if (!word)
+                        break;
+                    if (u >= u'a')
+                        u = char16_t(u - 32);
+                } else if (!isWordChar(s[i])) {
+                    break;
+                }
+                h = (h ^ u) * 16777619u;
                 ++i;
+            }
             push(TokenKind::Word, start, i);
-            out.back().hash = keywordHash(out.back().text);
+            out.back().hash = h;
         } else if (c == u'@') {
             const bool global = i + 1 < n && s[i + 1] == u'@';
             i += global ? 2 : 1;

@@ -88,6 +88,9 @@ const Case kCases[] = {
     {"ERP target, lower case", "select * FROM EBT_KASATONETSIS WHERE 1=0",
      "select * FROM EBT_KASATONETSIS WHERE 1=0"},
 
+    {"keywords in any letter case", "select top 1 IsNull(a, 0) from dbo.t with (nolock) where x = getdate()",
+     "select IFNULL(a, 0) from t where x = tsql_getdate() LIMIT 1"},
+
     // Names, hints and literals.
     {"three-part and schema names", "SELECT * FROM Qelda.dbo.PACKAGETOUR P JOIN [Qelda].[dbo].[STDUSER] U ON U.ID = P.CREATORID JOIN dbo.STDCURCODE C ON C.ID = P.CURRENCYID",
      "SELECT * FROM PACKAGETOUR P JOIN [STDUSER] U ON U.ID = P.CREATORID JOIN STDCURCODE C ON C.ID = P.CURRENCYID"},
