@@ -147,7 +147,6 @@ private:
     void collectModifiedFields();
     bool keyFieldQualifies(const tavro::data::Field* f) const;
     void clearChangeLists();
-    tavro::data::RecordBuffer* rowOf(const tavro::data::Bookmark& b);
 
     // Change log (tddsetlog.cpp).
     struct LogRow {

@@ -8,6 +8,23 @@ using namespace tavro::data;
 
 namespace {
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// Rows by bookmark, built once per write rather than searched for every row.
+QHash<quint64, RecordBuffer*> rowIndex(std::vector<std::unique_ptr<RecordBuffer>>& rows) {
+    QHash<quint64, RecordBuffer*> index;
+    index.reserve(qsizetype(rows.size()));
+    for (const auto& r : rows)
+        if (r->status != RowStatus::Deleted) index.insert(r->id, r.get());
+    return index;
+}
+
+// Statement text and the field of each column, per changed-column text.
+struct Columns {
+    QStringList names;
+    QList<int> fields;
+    QStringList params;
+    QString statement;
+};
 }  // namespace
 
 // Deletes by key, then inserts and updates of the changed columns, each a separate command on
@@ -26,21 +43,33 @@ void TDDSet::writeGroupChanges() {
     FDelRecords += FDeletedRecords;
     FDeletedRecords.clear();
 
+    const QHash<quint64, RecordBuffer*> rows = rowIndex(storage());
+    QHash<QString, Columns> inserts, updates;
+    auto columnsOf = [&](QHash<QString, Columns>& cache, const QString& text, bool insert) -> const Columns& {
+        auto it = cache.find(text);
+        if (it != cache.end()) return *it;
+        Columns c;
+        c.names = text.split(u',');
+        for (int i = 0; i < c.names.size(); ++i) {
+            c.fields << fieldByName(c.names[i])->index();
+            c.params << groupParamName(c.names[i], i);
+        }
+        c.statement = insert ? groupInsertStatement(table, c.names) : groupUpdateStatement(table, key, c.names);
+        return *cache.insert(text, c);
+    };
+
     for (const Bookmark& b : std::as_const(FInsertedRecords)) {
-        RecordBuffer* row = rowOf(b);
+        RecordBuffer* row = rows.value(b.id);
         if (!row) continue;
         const QString names = FModifiedFields.value(qint64(b.id));
         if (names.isEmpty()) continue;
-        const QStringList cols = names.split(u',');
+        const Columns& cols = columnsOf(inserts, names, true);
         QVariantMap params;
-        for (int i = 0; i < cols.size(); ++i) {
-            const Field* f = fieldByName(cols[i]);
-            params.insert(groupParamName(cols[i], i), row->values.at(f->index()));
-        }
-        exec(groupInsertStatement(table, cols), params);
+        for (int i = 0; i < cols.names.size(); ++i) params.insert(cols.params[i], row->values.at(cols.fields[i]));
+        exec(cols.statement, params);
         // A key the database numbered comes back into the row, so that the row can be read
         // again and later edits and deletes find it.
-        if (!cols.contains(key, Qt::CaseInsensitive) &&
+        if (!cols.names.contains(key, Qt::CaseInsensitive) &&
             (keyField->autoIncrement() || isNullValue(row->values.at(0)))) {
             const QVariant id = c.lastInsertId();
             if (!isNullValue(id)) row->values[0] = loadValue(*keyField, id);
@@ -50,42 +79,70 @@ void TDDSet::writeGroupChanges() {
     FInsertedRecords.clear();
 
     for (const Bookmark& b : std::as_const(FUpdatedRecords)) {
-        RecordBuffer* row = rowOf(b);
+        RecordBuffer* row = rows.value(b.id);
         if (!row) continue;
         const QString names = FModifiedFields.value(qint64(b.id));
         if (names.isEmpty()) continue;
-        const QStringList cols = names.split(u',');
+        const Columns& cols = columnsOf(updates, names, false);
         QVariantMap params;
-        for (int i = 0; i < cols.size(); ++i) {
-            const Field* f = fieldByName(cols[i]);
-            params.insert(groupParamName(cols[i], i), row->values.at(f->index()));
-        }
+        for (int i = 0; i < cols.names.size(); ++i) params.insert(cols.params[i], row->values.at(cols.fields[i]));
         // The row is found by its key as read, even when this edit changed the key.
         const QVariant readKey = row->originalValue(0);
-        params.insert(keyParamName(cols), isNullValue(readKey) ? row->values.at(0) : readKey);
-        exec(groupUpdateStatement(table, key, cols), params);
+        params.insert(keyParamName(cols.names), isNullValue(readKey) ? row->values.at(0) : readKey);
+        exec(cols.statement, params);
     }
     FUpdRecords += FUpdatedRecords;
     FUpdatedRecords.clear();
 }
 
 // After the commit: written rows show what the database holds (defaults, computed columns).
-// The values go into the rows in place; the dataset stays in browse state.
+// The values go into the rows in place; the dataset stays in browse state. Rows are read by
+// key in chunks of one statement text, so that a large post costs a few reads, not one a row.
 void TDDSet::refreshWrittenRows() {
     if (fieldCount() == 0) return;
+    constexpr int kChunk = 25;
+    const Field* keyField = field(0);
     const QString table = TableNameFind();
-    const QString statement = groupRefreshStatement(table, field(0)->fieldName(), eColumns);
-    QList<Bookmark> rows = FInsRecords;
-    rows += FUpdRecords;
-    for (const Bookmark& b : std::as_const(rows)) {
-        RecordBuffer* row = rowOf(b);
+    QStringList marks;
+    for (int i = 0; i < kChunk; ++i) marks << QStringLiteral(":K%1").arg(i);
+    const QString statement = groupRefreshStatement(table, keyField->fieldName(), eColumns)
+                                  .replace(QStringLiteral("= :") + keyParamName({}),
+                                           QStringLiteral("IN (") + marks.join(QStringLiteral(", ")) + u')');
+
+    const QHash<quint64, RecordBuffer*> index = rowIndex(storage());
+    QHash<QString, RecordBuffer*> byKey;  // key text -> row
+    QList<QVariant> keys;
+    QList<Bookmark> written = FInsRecords;
+    written += FUpdRecords;
+    for (const Bookmark& b : std::as_const(written)) {
+        RecordBuffer* row = index.value(b.id);
         if (!row || isNullValue(row->values.at(0))) continue;
-        const tavro::sql::ResultSet rs = exec(statement, {{keyParamName({}), row->values.at(0)}});
-        if (rs.isEmpty()) continue;
-        for (int c = 0; c < rs.columnCount(); ++c) {
-            const Field* f = findField(rs.columns[c].name);
-            if (!f || !f->isData() || f->readOnly()) continue;
-            row->values[f->index()] = loadValue(*f, rs.rows[0].value(c));
+        const QString text = keyField->textOf(row->values.at(0));
+        if (byKey.contains(text)) continue;
+        byKey.insert(text, row);
+        keys << row->values.at(0);
+    }
+    QList<int> target;  // result column -> field, -1 when not copied
+    int keyColumn = -1;
+    for (int from = 0; from < keys.size(); from += kChunk) {
+        QVariantMap params;
+        for (int i = 0; i < kChunk; ++i)
+            params.insert(QStringLiteral("K%1").arg(i), keys.at(std::min(from + i, int(keys.size()) - 1)));
+        const tavro::sql::ResultSet rs = exec(statement, params);
+        if (target.size() != rs.columnCount()) {
+            target.clear();
+            for (int c = 0; c < rs.columnCount(); ++c) {
+                const Field* f = findField(rs.columns[c].name);
+                target << (f && f->isData() && !f->readOnly() ? f->index() : -1);
+            }
+            keyColumn = rs.indexOf(keyField->fieldName());
+        }
+        if (keyColumn < 0) return;  // eColumns without the key: nothing pairs the rows
+        for (const QVariantList& values : rs.rows) {
+            RecordBuffer* row = byKey.value(keyField->textOf(loadValue(*keyField, values.value(keyColumn))));
+            if (!row) continue;
+            for (int c = 0; c < values.size(); ++c)
+                if (target[c] >= 0) row->values[target[c]] = loadValue(*field(target[c]), values.at(c));
         }
     }
 }

@@ -64,13 +64,6 @@ bool TDDSet::keyFieldQualifies(const Field* f) const {
     return !f->autoIncrement() && f->dataType() == FieldType::ftInteger && endsWithFirstId(f->fieldName());
 }
 
-RecordBuffer* TDDSet::rowOf(const Bookmark& b) {
-    if (!b.isValid()) return nullptr;
-    for (const auto& r : storage())
-        if (r->id == b.id && r->status != RowStatus::Deleted) return r.get();
-    return nullptr;
-}
-
 // ---- Guards
 
 void TDDSet::DoBeforeEdit() {

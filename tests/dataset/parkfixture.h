@@ -41,16 +41,6 @@ protected:
         return ds;
     }
 
-    // Whether the park answers catalogue reads on this connection.
-    bool catalogueAvailable() {
-        try {
-            conn.execute(QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS"));
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
-
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
         return conn.execute(sql, params).scalar();
     }

@@ -171,7 +171,6 @@ TEST_F(TDDSetTest, RefusedPostKeepsTheUsersRowInInsertState) {
 }
 
 TEST_F(TDDSetTest, CatalogueDefaultsAreReadOnceAndFillNewGroupRows) {
-    if (!catalogueAvailable()) GTEST_SKIP() << "the park's INFORMATION_SCHEMA.COLUMNS view is missing";
     TDDTransaction group;
     TDDSet ds(&conn);
     ds.eTableName = u8("TDD_ITEM");
@@ -327,4 +326,35 @@ TEST_F(TDDSetTest, RefreshesFollowTheDatabase) {
     EXPECT_EQ(ds->recordCount(), 4);
     EXPECT_EQ(ds->fieldByName(u"KAYITID")->asInteger(), 2);
     EXPECT_FALSE(ds->controlsDisabled());
+}
+
+TEST_F(TDDSetTest, DatasetsWithoutAConnectionUseTheApplicationsDefault) {
+    TDDSet ds;
+    ds.eTableName = u8("TDD_ITEM");
+    TDDSet::setDefaultConnectionLookup([this] { return &conn; });
+    ds.open();
+    EXPECT_EQ(ds.connection(), &conn);
+    EXPECT_EQ(ds.recordCount(), 3);
+
+    // A failed lookup is shown; the open then fails for want of a connection.
+    TDDSet orphan;
+    orphan.eTableName = u8("TDD_ITEM");
+    TDDSet::setDefaultConnectionLookup([]() -> tavro::sql::Connection* {
+        throw tavro::AppError(u8("Varsayılan bağlantı bulunamadı."));
+    });
+    EXPECT_THROW(orphan.open(), tavro::AppError);
+    EXPECT_EQ(dialogs.lastMessage(), u8("Varsayılan bağlantı bulunamadı."));
+    TDDSet::setDefaultConnectionLookup({});
+}
+
+TEST_F(TDDSetTest, ChangeQuestionsTellEditingFromModifying) {
+    auto ds = openTable(u8("TDD_ITEM"));
+    EXPECT_FALSE(ds->HasChanges());
+    ds->edit();
+    EXPECT_TRUE(ds->HasChanges());
+    EXPECT_FALSE(ds->HasUncommittedChanges());
+    ds->fieldByName(u"ADET")->setAsInteger(4);
+    EXPECT_TRUE(ds->HasUncommittedChanges());
+    ds->cancel();
+    EXPECT_FALSE(ds->HasChanges());
 }

@@ -1,0 +1,173 @@
+// The table dataset against kit/sql directly, both variants in the same iterations:
+//   BM_OpenTicketList  opening a TDDSet of the ticket list's first 100 rows (and reading every
+//                      value) / running its generated statement through the connection and
+//                      reading every value.
+//   BM_GroupPost1000   a cached group's post of 1,000 inserted rows / the same INSERTs sent
+//                      directly in one transaction.
+// Counter "ratio" = dataset time / direct time.
+//
+// TAVRO_BENCH_GUESTS sets the park's number of guests (default 1000000); the park is generated
+// once and kept in the system temporary folder under the same key the view benchmarks use.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+#include "dataset/tddset.h"
+#include "dataset/tddtransaction.h"
+#include "kit/os/clock.h"
+#include "kit/sql/connection.h"
+#include "parkdb/demo.h"
+#include "parkdb/parkdb.h"
+#include "parkdb/schema_ddl.h"
+
+namespace {
+
+using namespace tavro;
+using Clock = std::chrono::steady_clock;
+using us = std::chrono::duration<double, std::micro>;
+
+int guestCount() {
+    const int n = qEnvironmentVariableIntValue("TAVRO_BENCH_GUESTS");
+    return n > 0 ? n : 1000000;
+}
+
+// The same key as the view benchmarks, so that one generated park serves both.
+QString schemaTag() {
+    QByteArray all;
+    for (const auto& t : parkdb::ddl::platformTables()) all += parkdb::ddl::createTable(t).toUtf8();
+    for (const auto& v : parkdb::ddl::platformViews()) all += v;
+    for (const auto& i : parkdb::ddl::platformIndexes()) all += i;
+    return QString::number(qHash(all), 16);
+}
+
+QString parkDir() {
+    static const QString dir = [] {
+        const QString d = QDir(QDir::tempPath())
+                              .absoluteFilePath(QStringLiteral("tavro-bench-park-%1-%2").arg(guestCount()).arg(schemaTag()));
+        const QString ready = QDir(d).absoluteFilePath(QStringLiteral("ready"));
+        if (!QFile::exists(ready)) {
+            std::fprintf(stderr, "generating a park with %d guests...\n", guestCount());
+            parkdb::createDemoPark(d, os::Clock::today());
+            parkdb::generateHistory(d, guestCount(), 1);
+            QFile f(ready);
+            f.open(QIODevice::WriteOnly);
+        }
+        return d;
+    }();
+    return dir;
+}
+
+void BM_OpenTicketList(benchmark::State& state) {
+    sql::Connection conn(QStringLiteral("bench-open"));
+    conn.setConnectionString(parkdb::connectionStringFor(parkDir()));
+    dataset::TDDSet ds(&conn);
+    ds.setName(QStringLiteral("tBilet2"));
+    ds.eTableName = QStringLiteral("VW_TOURTICKETLIST");
+    ds.eTop = QStringLiteral("100");
+    ds.eOrder = QStringLiteral("RESID DESC, SERINO");
+    const QString statement = dataset::generateSelect(ds.selectSettings());
+    conn.execute(statement);  // the connection is open and the statement prepared for both
+
+    Clock::duration tDataset{}, tDirect{};
+    qint64 n = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        ds.close();
+        ds.open();
+        for (int r = 0; r < ds.recordCount(); ++r)
+            for (int f = 0; f < ds.fieldCount(); ++f) benchmark::DoNotOptimize(ds.valueAt(r, ds.field(f)));
+        auto t1 = Clock::now();
+        const sql::ResultSet rs = conn.execute(statement);
+        for (const QVariantList& row : rs.rows)
+            for (const QVariant& v : row) benchmark::DoNotOptimize(v);
+        auto t2 = Clock::now();
+        if (rs.rowCount() != ds.recordCount()) state.SkipWithError("row counts differ");
+        tDataset += t1 - t0;
+        tDirect += t2 - t1;
+        ++n;
+    }
+    state.counters["dataset_us"] = us(tDataset).count() / double(n);
+    state.counters["direct_us"] = us(tDirect).count() / double(n);
+    state.counters["ratio"] = us(tDataset).count() / us(tDirect).count();
+}
+
+void BM_GroupPost1000(benchmark::State& state) {
+    constexpr int kRows = 1000;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Bench.db"));
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+    }
+    sql::Connection conn(QStringLiteral("bench-group"));
+    conn.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
+    conn.execute(QStringLiteral("CREATE TABLE TDD_BENCH (ID INTEGER PRIMARY KEY AUTOINCREMENT, NAME NVARCHAR(40), "
+                                "QTY INT, PRICE FLOAT, CREATED DATETIME)"));
+    const QString insert = QStringLiteral(
+        "INSERT INTO [TDD_BENCH] ([NAME], [QTY], [PRICE], [CREATED]) VALUES (:NAME, :QTY, :PRICE, :CREATED)");
+    const QDateTime when(QDate(2026, 12, 20), QTime(10, 0));
+
+    Clock::duration tGroup{}, tDirect{};
+    qint64 n = 0;
+    for (auto _ : state) {
+        conn.execute(QStringLiteral("DELETE FROM TDD_BENCH"));
+        dataset::TDDTransaction group;
+        group.setCachedUpdates(true);
+        dataset::TDDSet ds(&conn);
+        ds.eTableName = QStringLiteral("TDD_BENCH");
+        ds.eTop = QStringLiteral("0");
+        ds.seteTransaction(&group);
+        ds.open();
+        for (int i = 0; i < kRows; ++i) {
+            ds.append();
+            ds.fieldByName(u"NAME")->setAsString(QStringLiteral("Bilet %1").arg(i));
+            ds.fieldByName(u"QTY")->setAsInteger(i % 7 + 1);
+            ds.fieldByName(u"PRICE")->setAsFloat(12.5 * (i % 5));
+            ds.fieldByName(u"CREATED")->setAsDateTime(when);
+            ds.post();
+        }
+        auto t0 = Clock::now();
+        group.Post();
+        auto t1 = Clock::now();
+        ds.seteTransaction(nullptr);
+
+        conn.execute(QStringLiteral("DELETE FROM TDD_BENCH"));
+        auto t2 = Clock::now();
+        conn.beginTransaction();
+        for (int i = 0; i < kRows; ++i)
+            conn.execute(insert, {{QStringLiteral("NAME"), QStringLiteral("Bilet %1").arg(i)},
+                                  {QStringLiteral("QTY"), i % 7 + 1},
+                                  {QStringLiteral("PRICE"), 12.5 * (i % 5)},
+                                  {QStringLiteral("CREATED"), when}});
+        conn.commit();
+        auto t3 = Clock::now();
+        tGroup += t1 - t0;
+        tDirect += t3 - t2;
+        ++n;
+    }
+    if (conn.execute(QStringLiteral("SELECT COUNT(*) FROM TDD_BENCH")).scalar().toInt() != kRows)
+        state.SkipWithError("rows missing");
+    state.counters["group_ms"] = us(tGroup).count() / 1000.0 / double(n);
+    state.counters["direct_ms"] = us(tDirect).count() / 1000.0 / double(n);
+    state.counters["ratio"] = us(tGroup).count() / us(tDirect).count();
+}
+
+BENCHMARK(BM_OpenTicketList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupPost1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    parkdb::installEmbeddedPlatform();
+    benchmark::Initialize(&argc, argv);
+    parkDir();  // generate (or reuse) the park before any timing starts
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
