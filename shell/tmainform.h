@@ -101,6 +101,12 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<printing::CardReader> OkuyucuLibHandle;
     // The number of the card on the reader; empty when there is none or no reader.
     QString ReadCard();
+    // Connects to the register at FYazarKasaIp:FYazarKasaPort as FYazarKasaTerminalNo; the
+    // register's answer goes to the cash-register window's log. True when connected.
+    bool YazarkasaBaglan();
+    // Logs the booth's cashier in; the register's answer replaces the window's log. Raises
+    // AppError when the link to the register fails.
+    void KasiyerBaglan();
 
     // ---- components ----
     QLabel* lblFirmaIsim = nullptr;

@@ -27,12 +27,8 @@ TFBiletBilgi::TFBiletBilgi(QWidget* p)
     : TFrameWindow(QStringLiteral("FBiletBilgi"), QStringLiteral("FBiletBilgi"), p) {}
 TFTarihDegistir::TFTarihDegistir(QWidget* p)
     : TFrameWindow(QStringLiteral("FTarihDegistir"), QStringLiteral("Tarih Değiştir"), p) {}
-TFKasaBilgi::TFKasaBilgi(QWidget* p)
-    : TFrameWindow(QStringLiteral("FKasaBilgi"), QStringLiteral("Yazarkasa"), p, true) {}
 TFFisBas::TFFisBas(QWidget* p)
     : TFrameWindow(QStringLiteral("FFisBas"), QStringLiteral("Yeniden Fiş Bas"), p) {}
-TFKasiyerBaglan::TFKasiyerBaglan(QWidget* p)
-    : TFrameWindow(QStringLiteral("FKasiyerBaglan"), QStringLiteral("Kasiyer Bağlan"), p) {}
 TFRaporSec2::TFRaporSec2(QWidget* p)
     : TFrameWindow(QStringLiteral("FRaporSec2"), QStringLiteral("Raporlar"), p) {}
 TFAnaliz::TFAnaliz(QWidget* p)
@@ -70,7 +66,7 @@ AppWindows::AppWindows(TMainForm& mf) {
     create(FOzellestir, p);
     create(FBiletBilgi, p);
     create(FTarihDegistir, p);
-    create(FKasaBilgi, p);
+    create(FKasaBilgi, mf, p);
     create(FFisBas, p);
     create(FKasiyerBaglan, p);
     create(FRaporSec2, p);

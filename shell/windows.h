@@ -6,6 +6,10 @@
 #include <memory>
 
 class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace tavro::shell {
 
@@ -54,10 +58,36 @@ class TFTarihDegistir : public TFrameWindow {
     explicit TFTarihDegistir(QWidget* parent);
 };
 
+// The fiscal register's window: its state, its log and the X and Z reports. Shown without
+// blocking; the connection and cashier log-in of every receipt report here too.
 class TFKasaBilgi : public TFrameWindow {
     Q_OBJECT
   public:
-    explicit TFKasaBilgi(QWidget* parent);
+    TFKasaBilgi(TMainForm& mainForm, QWidget* parent);
+
+    QLabel* lblKasaBilgi;
+    QPlainTextEdit* mm;    // the log
+    QPushButton* Button2;  // "Bağlantı Kontrol"
+    QPushButton* Baglan;   // "Bağlan"
+    QPushButton* Button3;  // "Kasiyer Bağlan"
+    QPushButton* Button4;  // "X Raporu"
+    QPushButton* Button5;  // "Z Raporu"
+    QPushButton* btnKapat;
+
+    void setStatus(const QString& text);
+    void addLine(const QString& text);
+    void setLog(const QString& text);
+
+    void Button2Click();
+    void BaglanClick();
+    void Button3Click();
+    void Button4Click();
+    // Asks for a cashier, logs that cashier in for the Z report, then the booth's own again;
+    // the report's answer stays in the log.
+    void Button5Click();
+
+  private:
+    TMainForm& m_main;
 };
 
 class TFFisBas : public TFrameWindow {
@@ -66,10 +96,13 @@ class TFFisBas : public TFrameWindow {
     explicit TFFisBas(QWidget* parent);
 };
 
+// Asks for a cashier code and password (for the Z report).
 class TFKasiyerBaglan : public TFrameWindow {
     Q_OBJECT
   public:
     explicit TFKasiyerBaglan(QWidget* parent);
+    QLineEdit* txtKasiyer;
+    QLineEdit* txtSifre;  // characters hidden
 };
 
 class TFRaporSec2 : public TFrameWindow {
