@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <future>
+#include <vector>
 
 #include "kit/sql/sqlite.h"
 #include "parkdb/generator.h"
@@ -53,27 +55,37 @@ DemoPark createDemoPark(const QString& dir, const QDate& today) {
     park.dir = QDir(dir).absolutePath();
     park.boothNo = QStringLiteral("1");
 
+    // Each demo park gets its own passwords: none is written in the program, and only their
+    // salted hashes are stored. The slow hashes are made side by side.
+    QStringList passwords;
+    std::vector<std::future<QString>> hashes;
+    for (size_t i = 0; i < std::size(kUsers); ++i) {
+        passwords.append(newPassword());
+        hashes.push_back(std::async(std::launch::async, [p = passwords.last()] {
+            return hashPassword(p);
+        }));
+    }
+
     ParkHandle h(QDir(dir).absoluteFilePath(kPlatformFile));
     sqlite3* db = h.get();
     lite::execScript(db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
         addDemoReferenceData(db, today);
-        // Each demo park gets its own passwords: none is written in the program, and only
-        // their salted hashes are stored.
         lite::Stmt stdUser(db, "INSERT INTO STDUSER (ID, ADMINLEVEL, FULLNAME, FIRSTNAME, LASTNAME, "
                            "EMAIL, ISDISABLED) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0)");
         lite::Stmt portal(db, "INSERT INTO PORTAL_USER (ID, PORTALID, EMAIL, PASSWORDHASH, NAME, "
                               "STDUSERID, ISCORP, ISDISABLED, ISDELETED) "
                               "VALUES (?1, 282, ?2, ?3, ?4, ?1, 1, 0, 0)");
-        for (const DemoUser& u : kUsers) {
+        for (size_t i = 0; i < std::size(kUsers); ++i) {
+            const DemoUser& u = kUsers[i];
             const QString email = QString::fromUtf8(u.email);
             const QString full = QString::fromUtf8(u.first) + u' ' + QString::fromUtf8(u.last);
-            const QString password = newPassword();
+            const QString& password = passwords[int(i)];
             stdUser.bind(1, u.id).bind(2, u.level).bind(3, full).bind(4, QString::fromUtf8(u.first));
             stdUser.bind(5, QString::fromUtf8(u.last)).bind(6, email);
             stdUser.exec();
             stdUser.reset();
-            portal.bind(1, u.id).bind(2, email).bind(3, hashPassword(password)).bind(4, full);
+            portal.bind(1, u.id).bind(2, email).bind(3, hashes[i].get()).bind(4, full);
             portal.exec();
             portal.reset();
             park.logins.append({email, password, u.level});
