@@ -1,5 +1,7 @@
 #include "kit/sql/tsql.h"
 
+#include <array>
+
 #include "kit/sql/tsqlbatch.h"
 #include "kit/sql/tsqltokenizer.h"
 #include "kit/sql/tsqlview.h"
@@ -10,8 +12,20 @@ using namespace detail;
 
 namespace {
 
-// Keeps the plan a caller was last given alive even when the cache is cleared meanwhile.
-thread_local Plan t_lastPlan;
+// The plans last handed out on this thread. A caller's reference stays valid while it carries
+// out the plan, even when the cache is cleared meanwhile or the steps translate statements of
+// their own (a routine running SQL): it is overwritten only 16 calls later. Copies share the
+// step lists with the cache.
+struct Handed {
+    std::array<Plan, 16> plans;
+    unsigned next = 0;
+    const Plan& keep(const Plan& p) {
+        Plan& slot = plans[next++ % plans.size()];
+        slot = p;
+        return slot;
+    }
+};
+thread_local Handed t_handed;
 
 }  // namespace
 
@@ -24,18 +38,15 @@ const Plan& Translator::translate(const QString& text) {
     {
         std::lock_guard lock(m_mutex);
         auto it = m_cache.constFind(text);
-        if (it != m_cache.constEnd()) {
-            t_lastPlan = it.value();  // implicitly shared lists: no deep copy
-            return t_lastPlan;
-        }
+        if (it != m_cache.constEnd())
+            return t_handed.keep(it.value());
     }
-    Plan plan = tsql::translate(text);
+    const Plan plan = tsql::translate(text);
     std::lock_guard lock(m_mutex);
     if (m_cache.size() >= m_capacity)
         m_cache.clear();  // texts are few and repeat; a full cache means ad-hoc literals
     m_cache.insert(text, plan);
-    t_lastPlan = std::move(plan);
-    return t_lastPlan;
+    return t_handed.keep(plan);
 }
 
 void Translator::clear() {

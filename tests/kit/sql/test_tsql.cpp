@@ -455,4 +455,16 @@ TEST(TranslatorCache, GivesTheSamePlanAndStaysBounded) {
     EXPECT_EQ(norm(again.steps[0].sql), QStringLiteral("SELECT * FROM A LIMIT 1"));
 }
 
+// A caller carrying out a plan may translate other texts meanwhile (a routine running SQL),
+// and the cache may be cleared: the plan it holds must stay what it was.
+TEST(TranslatorCache, PlanInUseSurvivesLaterTranslations) {
+    Translator cache(1);
+    const Plan& held = cache.translate(QStringLiteral("SELECT TOP 1 A FROM T; SELECT 2"));
+    for (int i = 0; i < 5; ++i)
+        cache.translate(QStringLiteral("SELECT %1").arg(i));
+    ASSERT_EQ(held.steps.size(), 2);
+    EXPECT_EQ(norm(held.steps[0].sql), QStringLiteral("SELECT A FROM T LIMIT 1"));
+    EXPECT_EQ(held.steps[1].sql, QStringLiteral("SELECT 2"));
+}
+
 }  // namespace
