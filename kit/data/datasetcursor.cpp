@@ -217,6 +217,8 @@ void DataSet::SetFilter(const QString& text) {
                 return f->index();
             });
     }
+    // A row under edit is settled first, so a refused post leaves the filter as it was.
+    if (active()) checkBrowseMode();
     m_filterText = text;
     m_filterExpr = std::move(expr);
     if (active() && m_filtered) viewChanged();
@@ -224,11 +226,13 @@ void DataSet::SetFilter(const QString& text) {
 
 void DataSet::SetFiltered(bool on) {
     if (m_filtered == on) return;
+    if (active()) checkBrowseMode();
     m_filtered = on;
     if (active()) viewChanged();
 }
 
 void DataSet::setFilterOptions(FilterOptions o) {
+    if (active()) checkBrowseMode();
     m_filterOptions = o;
     if (active() && m_filtered) viewChanged();
 }
@@ -318,6 +322,7 @@ QString DataSet::displayTextAt(int row, const Field* f) const {
 
 void DataSet::setMasterSource(DataSource* source) {
     if (m_masterSource == source) return;
+    if (active()) checkBrowseMode();
     if (m_masterSource) {
         auto& d = m_masterSource->m_details;
         d.erase(std::remove(d.begin(), d.end(), this), d.end());

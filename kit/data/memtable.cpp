@@ -56,18 +56,21 @@ void MemTable::setIndexName(const QString& n) {
 }
 
 void MemTable::setIndexFieldNames(const QString& fields) {
-    m_indexName.clear();
     IndexDef d;
     d.fields = fields;
     activate(d);
+    m_indexName.clear();
 }
 
 void MemTable::activate(const IndexDef& index) {
-    m_active = index;
     if (active()) {
-        indexFieldIndexes();  // unknown names throw here, before anything moves
-        viewChanged();
+        checkBrowseMode();
+        // Unknown names throw here, before anything changes.
+        for (const QString& n : index.fields.split(u';', Qt::SkipEmptyParts))
+            fieldByName(n.trimmed());
     }
+    m_active = index;
+    if (active()) viewChanged();
 }
 
 QList<int> MemTable::indexFieldIndexes() const {

@@ -30,6 +30,22 @@ TEST_F(People, FilterCases) {
     EXPECT_EQ(t.recordCount(), 4);
 }
 
+TEST(MemTableFilters, RefusedPostLeavesTheFilterAsItWas) {
+    RefusingTable t;
+    declarePeople(t);
+    t.open();
+    fill(t, {{1, QStringLiteral("a"), 1}, {2, QStringLiteral("b"), 2}});
+    t.edit();
+    t.fieldByName(u"YAS")->setAsInteger(5);
+    t.refuse = true;
+    EXPECT_THROW(t.SetFilter(QStringLiteral("ID = 2")), AppError);
+    EXPECT_THROW(t.SetFiltered(true), AppError);
+    EXPECT_TRUE(t.filter().isEmpty());
+    EXPECT_FALSE(t.filtered());
+    EXPECT_EQ(t.state(), DataSetState::Edit);
+    EXPECT_EQ(t.fieldByName(u"YAS")->asInteger(), 5);
+}
+
 TEST_F(People, BadFilterTextIsRefusedAndTheOldOneStays) {
     t.SetFilter(QStringLiteral("ID = 2"));
     t.SetFiltered(true);
@@ -69,6 +85,8 @@ TEST_F(People, IndexesSortAndFind) {
     EXPECT_EQ(ids(t), (QList<int>{2, 1, 4, 3}));
     EXPECT_EQ(id(), 2);
     EXPECT_THROW(t.setIndexName(QStringLiteral("yok")), AppError);
+    EXPECT_THROW(t.setIndexFieldNames(QStringLiteral("YOK")), AppError);
+    EXPECT_EQ(ids(t), (QList<int>{2, 1, 4, 3}));  // the index in use stays
     t.setIndexName(QString());
     EXPECT_EQ(ids(t), (QList<int>{1, 2, 3, 4}));
 }
