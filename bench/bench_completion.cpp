@@ -215,7 +215,12 @@ void BM_CompletionVsDirect(benchmark::State& state) {
     state.counters["ratio"] = routine.wall / plain.wall;
     state.counters["cpu_ratio"] = routine.cpu / plain.cpu;
 }
-BENCHMARK(BM_CompletionVsDirect)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// A busy machine moves single runs a lot: the median of several repetitions is the figure.
+BENCHMARK(BM_CompletionVsDirect)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
