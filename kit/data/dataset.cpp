@@ -195,6 +195,13 @@ void DataSet::checkCanModify() const {
 bool DataSet::isEmpty() const { return m_view.empty(); }
 
 void DataSet::dataEvent(DataEvent e, Field* f, int row) {
+    // Calculated values are kept per row between reads, and worked out again when the cursor
+    // comes to the row or everything changed (handlers may read outside values).
+    if (m_hasCalc && e == DataEvent::Scroll) {
+        if (RecordBuffer* r = currentRow()) r->calcValid = false;
+    } else if (m_hasCalc && e == DataEvent::DataSetChange) {
+        for (auto& r : m_rows) r->calcValid = false;
+    }
     if (m_disableCount > 0) {
         m_eventPending = true;
         return;
@@ -202,6 +209,15 @@ void DataSet::dataEvent(DataEvent e, Field* f, int row) {
     for (DataSource* s : std::vector<DataSource*>(m_sources))
         if (std::find(m_sources.begin(), m_sources.end(), s) != m_sources.end())
             s->notify(e, f, row);
+}
+
+void DataSet::recalculate() {
+    if (!active() || !m_hasCalc) return;
+    dataEvent(DataEvent::DataSetChange);
+    if (m_edit) {
+        m_edit->calcValid = false;
+        calculate(*m_edit);
+    }
 }
 
 void DataSet::disableControls() {

@@ -184,6 +184,10 @@ class DataSet {
     FilterOptions filterOptions() const { return m_filterOptions; }
     void setFilterOptions(FilterOptions o);
 
+    // Works out calculated and lookup fields of every row again (their handlers read values
+    // from outside the row that changed) and tells the controls.
+    void recalculate();
+
     // ---- Controls
     // Nested: controls follow again when every disable has been matched by an enable; they are
     // then told that everything changed.

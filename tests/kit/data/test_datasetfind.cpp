@@ -153,6 +153,13 @@ TEST(MemTableBasics, CalculatedAndLookupFields) {
     for (int i = 0; i < 3; ++i) sepet.valueAt(0, tutar);
     EXPECT_LE(calcs - before, 1);
     EXPECT_DOUBLE_EQ(sepet.valueAt(0, tutar).toDouble(), 200.0);
+    // Lookup values follow a changed lookup table once asked to.
+    urun.first();
+    urun.edit();
+    urun.fieldByName(u"URUNADI")->setAsString(QStringLiteral("Tam bilet"));
+    urun.post();
+    sepet.recalculate();
+    EXPECT_EQ(sepet.fieldByName(u"URUNADI")->asString(), u"Tam bilet");
 }
 
 TEST_F(People, ControlsFollowUnlessDisabled) {
