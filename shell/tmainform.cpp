@@ -179,10 +179,14 @@ void TMainForm::FormCreate(const QString& exePath) {
     cn.testBuild = FTavroTest;
     cn.ApplyConnectionStrings();
 
-    FMarketSec = ConfigReadString(kSistem, QStringLiteral("Misafir Seçimi (Yerli(1), Yabancı(0)"),
-                                  QStringLiteral("-1"))
-                     .trimmed()
-                     .toInt();
+    // A value that is no number preselects nothing rather than "foreign".
+    bool marketOk = false;
+    const int market =
+        ConfigReadString(kSistem, QStringLiteral("Misafir Seçimi (Yerli(1), Yabancı(0)"),
+                         QStringLiteral("-1"))
+            .trimmed()
+            .toInt(&marketOk);
+    FMarketSec = marketOk ? market : -1;
 
     const QRect screen = QGuiApplication::primaryScreen()
                              ? QGuiApplication::primaryScreen()->availableGeometry()

@@ -85,8 +85,16 @@ TEST(Startup, CreationStepReadsTheBoothAndItsSettings) {
     EXPECT_EQ(shell::appGlobals().AnalysisAdminLevel, 8);
     EXPECT_TRUE(shell::appGlobals().CardGuestFieldsRequired);
 
+    EXPECT_EQ(form->FMarketSec, -1);
+
     booth.config(QStringLiteral("Sistem"), QStringLiteral("TavroNo"), QStringLiteral("999"));
+    booth.config(QStringLiteral("Sistem"), QStringLiteral("Misafir Seçimi (Yerli(1), Yabancı(0)"),
+                 QStringLiteral("1"));
     EXPECT_EQ(booth.start()->FTavroID, 0) << "a booth number without a row";
+    EXPECT_EQ(booth.start()->FMarketSec, 1);
+    booth.config(QStringLiteral("Sistem"), QStringLiteral("Misafir Seçimi (Yerli(1), Yabancı(0)"),
+                 QStringLiteral("Yerli"));
+    EXPECT_EQ(booth.start()->FMarketSec, -1) << "no number: nothing preselected";
 }
 
 TEST(Startup, WindowsAreCreatedOnceInTheirOrder) {
