@@ -195,7 +195,7 @@ void TMainForm::FormCreate(const QString& exePath) {
         QLatin1String("2")) {
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                        Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-        setFixedHeight(772);
+        setFixedSize(1024, 772);  // a single, fixed border: the client area keeps its size
     } else {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         setFixedSize(1024, 772);
