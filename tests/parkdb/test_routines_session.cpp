@@ -104,6 +104,19 @@ TEST_F(SessionRoutines, LoginOpensASessionTheBoothCanUseWithoutBraces) {
     EXPECT_NE(again.value(0, QStringLiteral("SESSION")), rs.value(0, QStringLiteral("SESSION")));
 }
 
+TEST_F(SessionRoutines, AccountWithoutUserRowStillLogsIn) {
+    // The booth then finds no STDUSER row and works with level 0.
+    insert(
+        QStringLiteral("INSERT INTO PORTAL_USER (PORTALID, EMAIL, PASSWORDHASH, NAME, STDUSERID) "
+                       "VALUES (282, 'yetimsiz@test', ?1, 'Yetim', 99999)"),
+        {tavro::parkdb::hashPassword(QStringLiteral("pw"), 1000)});
+    const ResultSet rs = login(QStringLiteral("yetimsiz@test"), QStringLiteral("pw"));
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, QStringLiteral("USERID")).toLongLong(), 99999);
+    EXPECT_EQ(rs.value(0, QStringLiteral("NAME")).toString(), QStringLiteral("Yetim"));
+    EXPECT_EQ(count(QStringLiteral("STDUSER"), QStringLiteral("ID = 99999")), 0);
+}
+
 TEST_F(SessionRoutines, LoginRefusalsReturnNoRowAndOpenNoSession) {
     addUser(QStringLiteral("a@test"), QStringLiteral("dogru"));
     addUser(QStringLiteral("pasif@test"), QStringLiteral("dogru"), 5, /*disabled=*/true);
@@ -156,7 +169,8 @@ TEST_F(SessionRoutines, KeyCounterNeverFallsBelowTheTablesKeys) {
               max + 51);
     // The dataset's batch form: declare, call with the variable as output, select it.
     const ResultSet batch = db.execute(
-        QStringLiteral("DECLARE @ID INT; EXEC SPREADID2 :TABLENAME, :FIELDNAME, @ID OUTPUT; SELECT @ID"),
+        QStringLiteral(
+            "DECLARE @ID INT; EXEC SPREADID2 :TABLENAME, :FIELDNAME, @ID OUTPUT; SELECT @ID"),
         {{QStringLiteral("TABLENAME"), QStringLiteral("PORTAL_EXPENSERECEIPT")},
          {QStringLiteral("FIELDNAME"), QStringLiteral("ID")}});
     EXPECT_EQ(batch.scalar().toLongLong(), max + 52);
