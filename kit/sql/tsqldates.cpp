@@ -74,7 +74,7 @@ bool parseDateText(QStringView s, int style, ParsedDate* out) {
     s = s.trimmed();
     *out = ParsedDate();
     if (s.isEmpty()) {
-        out->value = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+        out->value = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
         out->dateOnly = true;
         return true;
     }
@@ -86,7 +86,7 @@ bool parseDateText(QStringView s, int style, ParsedDate* out) {
         QTime t;
         if (!readTime(s, i, &t) || i != s.size())
             return false;
-        out->value = QDateTime(QDate(1900, 1, 1), t);
+        out->value = QDateTime(QDate(1900, 1, 1), t, Qt::UTC);
         out->timeOnly = true;
         return true;
     }
@@ -133,7 +133,7 @@ bool parseDateText(QStringView s, int style, ParsedDate* out) {
         i = s.size();  // an offset: kept as written, like DATETIME does with it
     if (i != s.size())
         return false;
-    out->value = QDateTime(date, time);
+    out->value = QDateTime(date, time, Qt::UTC);
     return true;
 }
 

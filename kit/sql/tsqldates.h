@@ -8,6 +8,8 @@
 namespace tavro::sql::tsql::detail {
 
 struct ParsedDate {
+    // Wall-clock time as written, kept in UTC so that no time-zone rule moves it (and no zone
+    // lookup slows it down).
     QDateTime value;
     bool dateOnly = false;  // no time was written
     bool timeOnly = false;  // no date was written (1900-01-01, as T-SQL)

@@ -48,7 +48,7 @@ bool argDate(sqlite3_value* v, int style, ParsedDate* out) {
         const double days = sqlite3_value_double(v);
         if (!(std::abs(days) < 3.0e6))
             return false;  // beyond year 9999 (or not a number)
-        const QDateTime base(QDate(1900, 1, 1), QTime(0, 0));
+        const QDateTime base(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
         *out = ParsedDate();
         out->value = base.addMSecs(qint64(std::llround(days * 86400000.0)));
         return true;
@@ -56,8 +56,13 @@ bool argDate(sqlite3_value* v, int style, ParsedDate* out) {
     return parseDateText(argText(v), style, out);
 }
 
+// The wall-clock fields of a time, without its zone.
+QDateTime wallClock(const QDateTime& t) {
+    return QDateTime(t.date(), t.time(), Qt::UTC);
+}
+
 void getdate(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultText(ctx, storedForm(os::Clock::now()));
+    resultText(ctx, storedForm(wallClock(os::Clock::now())));
 }
 
 void getutcdate(sqlite3_context* ctx, int, sqlite3_value**) {
