@@ -24,6 +24,7 @@ struct Columns {
     QList<int> fields;
     QStringList params;
     QString statement;
+    bool hasKey = false;
 };
 }  // namespace
 
@@ -55,6 +56,7 @@ void TDDSet::writeGroupChanges() {
             c.params << groupParamName(c.names[i], i);
         }
         c.statement = insert ? groupInsertStatement(table, c.names) : groupUpdateStatement(table, key, c.names);
+        c.hasKey = c.names.contains(key, Qt::CaseInsensitive);
         return *cache.insert(text, c);
     };
 
@@ -69,8 +71,7 @@ void TDDSet::writeGroupChanges() {
         exec(cols.statement, params);
         // A key the database numbered comes back into the row, so that the row can be read
         // again and later edits and deletes find it.
-        if (!cols.names.contains(key, Qt::CaseInsensitive) &&
-            (keyField->autoIncrement() || isNullValue(row->values.at(0)))) {
+        if (!cols.hasKey && (keyField->autoIncrement() || isNullValue(row->values.at(0)))) {
             const QVariant id = c.lastInsertId();
             if (!isNullValue(id)) row->values[0] = loadValue(*keyField, id);
         }
@@ -100,7 +101,7 @@ void TDDSet::writeGroupChanges() {
 // key in chunks of one statement text, so that a large post costs a few reads, not one a row.
 void TDDSet::refreshWrittenRows() {
     if (fieldCount() == 0) return;
-    constexpr int kChunk = 25;
+    constexpr int kChunk = 50;
     const Field* keyField = field(0);
     const QString table = TableNameFind();
     QStringList marks;
@@ -110,25 +111,28 @@ void TDDSet::refreshWrittenRows() {
                                            QStringLiteral("IN (") + marks.join(QStringLiteral(", ")) + u')');
 
     const QHash<quint64, RecordBuffer*> index = rowIndex(storage());
-    QHash<QString, RecordBuffer*> byKey;  // key text -> row
+    // Rows by key: integer keys by number, others by their text.
+    const bool integerKey = isIntegerType(keyField->dataType());
+    QHash<qint64, RecordBuffer*> byNumber;
+    QHash<QString, RecordBuffer*> byText;
+    auto rowOfKey = [&](const QVariant& k) -> RecordBuffer* {
+        return integerKey ? byNumber.value(k.toLongLong()) : byText.value(keyField->textOf(k));
+    };
     QList<QVariant> keys;
     QList<Bookmark> written = FInsRecords;
     written += FUpdRecords;
     for (const Bookmark& b : std::as_const(written)) {
         RecordBuffer* row = index.value(b.id);
         if (!row || isNullValue(row->values.at(0))) continue;
-        const QString text = keyField->textOf(row->values.at(0));
-        if (byKey.contains(text)) continue;
-        byKey.insert(text, row);
-        keys << row->values.at(0);
+        const QVariant& k = row->values.at(0);
+        if (rowOfKey(k)) continue;
+        if (integerKey) byNumber.insert(k.toLongLong(), row);
+        else byText.insert(keyField->textOf(k), row);
+        keys << k;
     }
     QList<int> target;  // result column -> field, -1 when not copied
     int keyColumn = -1;
-    for (int from = 0; from < keys.size(); from += kChunk) {
-        QVariantMap params;
-        for (int i = 0; i < kChunk; ++i)
-            params.insert(QStringLiteral("K%1").arg(i), keys.at(std::min(from + i, int(keys.size()) - 1)));
-        const tavro::sql::ResultSet rs = exec(statement, params);
+    auto copy = [&](const tavro::sql::ResultSet& rs) {
         if (target.size() != rs.columnCount()) {
             target.clear();
             for (int c = 0; c < rs.columnCount(); ++c) {
@@ -137,13 +141,36 @@ void TDDSet::refreshWrittenRows() {
             }
             keyColumn = rs.indexOf(keyField->fieldName());
         }
-        if (keyColumn < 0) return;  // eColumns without the key: nothing pairs the rows
+        if (keyColumn < 0) return false;  // eColumns without the key: nothing pairs the rows
         for (const QVariantList& values : rs.rows) {
-            RecordBuffer* row = byKey.value(keyField->textOf(loadValue(*keyField, values.value(keyColumn))));
+            RecordBuffer* row = rowOfKey(loadValue(*keyField, values.value(keyColumn)));
             if (!row) continue;
             for (int c = 0; c < values.size(); ++c)
                 if (target[c] >= 0) row->values[target[c]] = loadValue(*field(target[c]), values.at(c));
         }
+        return true;
+    };
+
+    // Numbered keys that lie close together (rows just inserted) are read as one range.
+    if (integerKey && !keys.isEmpty()) {
+        qint64 lo = keys.first().toLongLong(), hi = lo;
+        for (const QVariant& k : std::as_const(keys)) {
+            lo = std::min(lo, k.toLongLong());
+            hi = std::max(hi, k.toLongLong());
+        }
+        if (hi - lo < 2 * qint64(keys.size())) {
+            const QString range = groupRefreshStatement(table, keyField->fieldName(), eColumns)
+                                      .replace(QStringLiteral("= :") + keyParamName({}),
+                                               QStringLiteral("BETWEEN :KEY_LO AND :KEY_HI"));
+            copy(exec(range, {{QStringLiteral("KEY_LO"), lo}, {QStringLiteral("KEY_HI"), hi}}));
+            return;
+        }
+    }
+    for (int from = 0; from < keys.size(); from += kChunk) {
+        QVariantMap params;
+        for (int i = 0; i < kChunk; ++i)
+            params.insert(QStringLiteral("K%1").arg(i), keys.at(std::min(from + i, int(keys.size()) - 1)));
+        if (!copy(exec(statement, params))) return;
     }
 }
 

@@ -147,6 +147,26 @@ TEST_F(GroupTest, WrittenRowsReadBackTheDatabasesKeyAndDefaults) {
     EXPECT_EQ(scalar(u8("SELECT NAME FROM TDD_AUTO WHERE ID = :I"), {{u8("I"), id}}).toString(), u8("Beş"));
     EXPECT_FALSE(autos.fieldByName(u"STAMP")->isNull());
 
+    // Rows far apart are read back too: values triggers wrote after the INSERT and the UPDATE.
+    tavro::testing::RawDb raw(park.file());
+    raw.exec(u8("CREATE TRIGGER TDD_ITEM_NOTE AFTER UPDATE OF NAME ON TDD_ITEM BEGIN "
+                "UPDATE TDD_ITEM SET NOTE = 'tetik' WHERE KAYITID = NEW.KAYITID; END"));
+    raw.exec(u8("CREATE TRIGGER TDD_ITEM_NEW AFTER INSERT ON TDD_ITEM BEGIN "
+                "UPDATE TDD_ITEM SET NOTE = 'yeni' WHERE KAYITID = NEW.KAYITID; END"));
+    join(items, "TDD_ITEM", "tItems");
+    items.first();
+    items.edit();
+    items.fieldByName(u"NAME")->setAsString(u8("Bilet 3"));
+    items.post();
+    items.append();
+    items.fieldByName(u"KAYITID")->setAsInteger(5000);
+    items.fieldByName(u"CODE")->setAsString(u8("F"));
+    items.post();
+    group.Post();
+    EXPECT_EQ(items.fieldByName(u"NOTE")->asString(), u8("yeni"));
+    items.first();
+    EXPECT_EQ(items.fieldByName(u"NOTE")->asString(), u8("tetik"));
+
     // The numbered row can be edited and written again.
     autos.edit();
     autos.fieldByName(u"QTY")->setAsInteger(6);
