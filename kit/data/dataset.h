@@ -177,6 +177,10 @@ class DataSet {
     bool bookmarkValid(const Bookmark& b) const;
     // Throws AppError "Kayıt bulunamadı." when the row no longer exists or is filtered out.
     void gotoBookmark(const Bookmark& b);
+    // Bookmark of visible row `row` (0-based), for grids that keep selected rows; invalid when
+    // out of range. rowOfBookmark is the way back: the row's 0-based number, or -1.
+    Bookmark bookmarkAt(int row) const;
+    int rowOfBookmark(const Bookmark& b) const;
 
     // ---- Filter
     const QString& filter() const { return m_filterText; }

@@ -190,6 +190,18 @@ bool DataSet::bookmarkValid(const Bookmark& b) const {
                        [&](const RecordBuffer* r) { return r->id == b.id; });
 }
 
+Bookmark DataSet::bookmarkAt(int row) const {
+    if (row < 0 || row >= int(m_view.size())) return {};
+    return Bookmark{m_view[size_t(row)]->id};
+}
+
+int DataSet::rowOfBookmark(const Bookmark& b) const {
+    if (!b.isValid()) return -1;
+    const auto it = std::find_if(m_view.begin(), m_view.end(),
+                                 [&](const RecordBuffer* r) { return r->id == b.id; });
+    return it == m_view.end() ? -1 : int(it - m_view.begin());
+}
+
 void DataSet::gotoBookmark(const Bookmark& b) {
     checkActive();
     checkBrowseMode();

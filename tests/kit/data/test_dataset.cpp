@@ -296,10 +296,13 @@ TEST_F(People, BookmarksSurviveInsertsDeletesAndSorting) {
     t.setIndexFieldNames(QStringLiteral("YAS"));
     t.first();
     ASSERT_TRUE(t.bookmarkValid(b));
+    EXPECT_EQ(t.bookmarkAt(t.rowOfBookmark(b)), b);
+    EXPECT_EQ(t.valueAt(t.rowOfBookmark(b), t.fieldByName(u"AD")).toString(), u"Burak");
     t.gotoBookmark(b);
     EXPECT_EQ(t.fieldByName(u"AD")->asString(), u"Burak");
     t.deleteRecord();
     EXPECT_FALSE(t.bookmarkValid(b));
+    EXPECT_EQ(t.rowOfBookmark(b), -1);
     EXPECT_THROW(t.gotoBookmark(b), AppError);
     t.insert();
     EXPECT_FALSE(t.bookmark().isValid());  // a row not posted yet has no identity
