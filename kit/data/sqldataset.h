@@ -17,7 +17,8 @@
 // fails, the database's text is raised and the rows keep the user's values (the dataset stays
 // in edit/insert; a failed batch stays pending in full, so a second updateBatch repeats it).
 // Rows of a result without a base-table key cannot be written: "Bu kayıt güncellenemez: tablo
-// anahtarı bulunamadı.".
+// anahtarı bulunamadı.". Where the driver traces a view's columns to their base table (SQLite
+// does for plain views), a view that passes the key through writes to that table.
 //
 // Cursor types are settings only (the result is always read fully); the read-only lock type
 // refuses insert, edit and delete.
@@ -82,7 +83,8 @@ class SqlDataSet : public DataSet {
     // original values.
     void acceptBatch();
 
-    // Re-reads the current row from the database by its key (all columns of its table).
+    // Re-reads the current row from the database by its key (all columns of its table); a
+    // batch change waiting on that row gives way to what the database holds.
     void refreshRecord();
     // Runs the statement again, keeping the cursor on the same record number.
     void requery() { refresh(); }
