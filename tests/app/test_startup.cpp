@@ -185,10 +185,14 @@ TEST(Startup, RunModesFromTheProgramName) {
                   QStringLiteral("Morvane Bilet Yazdırma - Online Satışlar v1.0.0.1") +
                       (c.testBuild ? QStringLiteral(" - TEST") : QString()));
         // The kiosk and the transfer tool keep the operations menu shut.
-        for (QAction* a : form->popIslem->actions())
-            if (!a->isSeparator() && (a->isVisible() || !c.goesOn))
+        for (QAction* a : form->popIslem->actions()) {
+            if (!a->isSeparator() && (a->isVisible() || !c.goesOn)) {
                 EXPECT_EQ(a->isEnabled(), c.goesOn) << a->text().toStdString();
-        if (c.loginShown) EXPECT_FALSE(form->FSession.isEmpty());
+            }
+        }
+        if (c.loginShown) {
+            EXPECT_FALSE(form->FSession.isEmpty());
+        }
     }
 }
 
@@ -292,9 +296,10 @@ TEST(Startup, CardReaderIsLoadedFromTheProgramFolderUnlessItTypes) {
         Booth booth;
         booth.config(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"),
                      c.keyboard ? QStringLiteral("1") : QStringLiteral("0"));
-        if (c.libraryInFolder)
+        if (c.libraryInFolder) {
             ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRO_TEST_READER_LIB),
                                     booth.bin() + QStringLiteral("/libUSB14MLib.so")));
+        }
         booth.scriptLogin(booth.login(1));
         const auto form = booth.start();
         ASSERT_TRUE(form->FormShow());
