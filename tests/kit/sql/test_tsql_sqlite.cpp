@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QHash>
+#include <ctime>
 #include <QStringList>
 #include <functional>
 
@@ -179,6 +180,22 @@ TEST_F(TsqlOnSqlite, DateArithmeticCountsBoundaries) {
               QStringLiteral("2026-02-28|2027-01-01|2026-12-19 23:00:00.000|1|2026"));
     EXPECT_EQ(one(QStringLiteral("SELECT CONVERT(DATE, GETDATE() - 1), COUNT(*) FROM T WHERE SALEDATE >= GETDATE() - 1")),
               QStringLiteral("2026-12-19|3"));
+}
+
+// Stored times are wall-clock times: a zone's daylight-saving gap must not move or drop them.
+TEST_F(TsqlOnSqlite, WallClockTimesIgnoreDaylightSaving) {
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QString got = one(QStringLiteral(
+        "SELECT DATEADD(hour, 1, '2026-03-29 01:30:00'), CONVERT(DATETIME, '2026-03-29 02:30'), "
+        "DATEDIFF(hour, '2026-03-29 01:00', '2026-03-29 04:00')"));
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+    EXPECT_EQ(got, QStringLiteral("2026-03-29 02:30:00.000|2026-03-29 02:30:00.000|3"));
 }
 
 TEST_F(TsqlOnSqlite, TextFunctionsAsTsqlCountsThem) {
