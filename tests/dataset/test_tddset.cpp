@@ -358,3 +358,42 @@ TEST_F(TDDSetTest, ChangeQuestionsTellEditingFromModifying) {
     ds->cancel();
     EXPECT_FALSE(ds->HasChanges());
 }
+
+TEST_F(TDDSetTest, NewGroupRowsTakeDefaultsAndNameTheOnesThatDoNotConvert) {
+    TDDTransaction group;
+    auto ds = openTable(u8("TDD_ITEM"));
+    ds->seteTransaction(&group);
+    ds->fieldByName(u"ADET")->setDefaultExpression(u8("(abc)"));
+    ds->fieldByName(u"NAME")->setDefaultExpression(u8("(Ad)"));
+    ds->fieldByName(u"NOTE")->setDefaultExpression(u8("(newid())"));
+    ds->append();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.lastMessage().startsWith(u8("tTestADET : "))) << dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(ds->fieldByName(u"ADET")->isNull());
+    EXPECT_EQ(ds->fieldByName(u"NAME")->asString(), u8("Ad"));
+    EXPECT_TRUE(ds->fieldByName(u"NOTE")->isNull());  // the server's to fill
+    ds->cancel();
+    ds->seteTransaction(nullptr);
+}
+
+TEST_F(TDDSetTest, InsertingADetailOfAnEmptyMasterPostsAMasterRowFirst) {
+    TDDSet master(&conn);
+    master.setName(u8("tMaster"));
+    master.eTableName = u8("TDD_ITEM");
+    master.eFilter = u8("1=0");
+    master.open();
+    tavro::data::DataSource source(&master);
+    TDDSet detail(&conn);
+    detail.eTableName = u8("TDD_AUTO");
+    detail.eMasterDetayFilter = u8("QTY = :KAYITID");
+    detail.setMasterSource(&source);
+    detail.open();
+    detail.append();
+    EXPECT_EQ(master.state(), DataSetState::Browse);
+    EXPECT_EQ(master.recordCount(), 1);
+    const int masterKey = master.fieldByName(u"KAYITID")->asInteger();
+    EXPECT_EQ(scalar(u8("SELECT COUNT(*) FROM TDD_ITEM WHERE KAYITID = :K"), {{u8("K"), masterKey}}).toInt(), 1);
+    detail.fieldByName(u"NAME")->setAsString(u8("Alt"));
+    detail.post();
+    EXPECT_EQ(scalar(u8("SELECT QTY FROM TDD_AUTO WHERE NAME = 'Alt'")).toInt(), masterKey);
+}
