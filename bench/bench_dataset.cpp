@@ -47,8 +47,10 @@ QString schemaTag() {
 
 QString parkDir() {
     static const QString dir = [] {
-        const QString d = QDir(QDir::tempPath())
-                              .absoluteFilePath(QStringLiteral("tavro-bench-park-%1-%2").arg(guestCount()).arg(schemaTag()));
+        const QString d =
+            QDir(QDir::tempPath())
+                .absoluteFilePath(
+                    QStringLiteral("tavro-bench-park-%1-%2").arg(guestCount()).arg(schemaTag()));
         const QString ready = QDir(d).absoluteFilePath(QStringLiteral("ready"));
         if (!QFile::exists(ready)) {
             std::fprintf(stderr, "generating a park with %d guests...\n", guestCount());
@@ -80,7 +82,8 @@ void BM_OpenTicketList(benchmark::State& state) {
         ds.close();
         ds.open();
         for (int r = 0; r < ds.recordCount(); ++r)
-            for (int f = 0; f < ds.fieldCount(); ++f) benchmark::DoNotOptimize(ds.valueAt(r, ds.field(f)));
+            for (int f = 0; f < ds.fieldCount(); ++f)
+                benchmark::DoNotOptimize(ds.valueAt(r, ds.field(f)));
         auto t1 = Clock::now();
         const sql::ResultSet rs = conn.execute(statement);
         for (const QVariantList& row : rs.rows)
@@ -106,10 +109,12 @@ void BM_GroupPost1000(benchmark::State& state) {
     }
     sql::Connection conn(QStringLiteral("bench-group"));
     conn.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
-    conn.execute(QStringLiteral("CREATE TABLE TDD_BENCH (ID INTEGER PRIMARY KEY AUTOINCREMENT, NAME NVARCHAR(40), "
-                                "QTY INT, PRICE FLOAT, CREATED DATETIME)"));
+    conn.execute(QStringLiteral(
+        "CREATE TABLE TDD_BENCH (ID INTEGER PRIMARY KEY AUTOINCREMENT, NAME NVARCHAR(40), "
+        "QTY INT, PRICE FLOAT, CREATED DATETIME)"));
     const QString insert = QStringLiteral(
-        "INSERT INTO [TDD_BENCH] ([NAME], [QTY], [PRICE], [CREATED]) VALUES (:NAME, :QTY, :PRICE, :CREATED)");
+        "INSERT INTO [TDD_BENCH] ([NAME], [QTY], [PRICE], [CREATED]) VALUES (:NAME, :QTY, :PRICE, "
+        ":CREATED)");
     const QDateTime when(QDate(2026, 12, 20), QTime(10, 0));
 
     Clock::duration tGroup{}, tDirect{};

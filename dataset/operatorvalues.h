@@ -27,7 +27,7 @@ void clearOperatorValues(const tavro::sql::Connection* c);
 
 // Attaches values for its lifetime.
 class OperatorScope {
-public:
+  public:
     OperatorScope(const tavro::sql::Connection* c, const OperatorValues& v) : m_c(c) {
         setOperatorValues(c, v);
     }
@@ -35,7 +35,7 @@ public:
     OperatorScope(const OperatorScope&) = delete;
     OperatorScope& operator=(const OperatorScope&) = delete;
 
-private:
+  private:
     const tavro::sql::Connection* m_c;
 };
 

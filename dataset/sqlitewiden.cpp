@@ -43,9 +43,12 @@ int wordEnd(const QString& s, int i) {
     if (s[i] == u'(') {
         int depth = 0;
         for (int j = i; j < s.size(); ++j) {
-            if (isQuote(s[j])) j = skipQuoted(s, j);
-            else if (s[j] == u'(') ++depth;
-            else if (s[j] == u')' && --depth == 0) return j + 1;
+            if (isQuote(s[j]))
+                j = skipQuoted(s, j);
+            else if (s[j] == u'(')
+                ++depth;
+            else if (s[j] == u')' && --depth == 0)
+                return j + 1;
         }
         return int(s.size());
     }
@@ -55,8 +58,9 @@ int wordEnd(const QString& s, int i) {
 }
 
 bool isConstraintWord(const QString& w) {
-    static const char* words[] = {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT",
-                                  "COLLATE", "REFERENCES", "GENERATED", "AS"};
+    static const char* words[] = {"CONSTRAINT", "PRIMARY",   "NOT",     "NULL",
+                                  "UNIQUE",     "CHECK",     "DEFAULT", "COLLATE",
+                                  "REFERENCES", "GENERATED", "AS"};
     for (const char* k : words)
         if (w.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -68,7 +72,8 @@ QString createTableWithColumnType(const QString& createSql, const QString& colum
                                   const QString& newType, const QString& newName) {
     int open = -1;
     for (int i = 0; i < createSql.size(); ++i) {
-        if (isQuote(createSql[i])) i = skipQuoted(createSql, i);
+        if (isQuote(createSql[i]))
+            i = skipQuoted(createSql, i);
         else if (createSql[i] == u'(') {
             open = i;
             break;
@@ -109,7 +114,8 @@ QString createTableWithColumnType(const QString& createSql, const QString& colum
                 q = e;
             }
             const QString replacement = typeEnd > typeStart ? newType : u' ' + newType;
-            body.replace(typeEnd > typeStart ? typeStart : nameEnd, typeEnd - typeStart, replacement);
+            body.replace(typeEnd > typeStart ? typeStart : nameEnd, typeEnd - typeStart,
+                         replacement);
             return QStringLiteral("CREATE TABLE ") + quoted(newName) + u' ' + body;
         }
         defStart = i + 1;
@@ -119,42 +125,54 @@ QString createTableWithColumnType(const QString& createSql, const QString& colum
 }
 
 QString sqliteColumnType(sqlite3* db, const QString& table, const QString& column) {
-    QString type = lite::scalar(db, QStringLiteral("SELECT type FROM pragma_table_xinfo(?1) WHERE name = ?2 COLLATE NOCASE"),
-                                {table, column})
-                       .toString();
+    QString type =
+        lite::scalar(db,
+                     QStringLiteral(
+                         "SELECT type FROM pragma_table_xinfo(?1) WHERE name = ?2 COLLATE NOCASE"),
+                     {table, column})
+            .toString();
     const int paren = type.indexOf(u'(');
     if (paren >= 0) type.truncate(paren);
     return type.trimmed().toLower();
 }
 
-void widenSqliteColumn(sqlite3* db, const QString& table, const QString& column, const QString& newType) {
-    const QString createSql = lite::scalar(db,
-                                           QStringLiteral("SELECT sql FROM main.sqlite_schema WHERE type = "
-                                                          "'table' AND name = ?1 COLLATE NOCASE"),
-                                           {table})
-                                  .toString();
+void widenSqliteColumn(sqlite3* db, const QString& table, const QString& column,
+                       const QString& newType) {
+    const QString createSql =
+        lite::scalar(db,
+                     QStringLiteral("SELECT sql FROM main.sqlite_schema WHERE type = "
+                                    "'table' AND name = ?1 COLLATE NOCASE"),
+                     {table})
+            .toString();
     if (createSql.isEmpty()) throw tavro::sql::SqlError(QStringLiteral("no such table: ") + table);
-    const QString name = lite::scalar(db,
-                                      QStringLiteral("SELECT name FROM main.sqlite_schema WHERE type = 'table' "
-                                                     "AND name = ?1 COLLATE NOCASE"),
-                                      {table})
-                             .toString();
+    const QString name =
+        lite::scalar(db,
+                     QStringLiteral("SELECT name FROM main.sqlite_schema WHERE type = 'table' "
+                                    "AND name = ?1 COLLATE NOCASE"),
+                     {table})
+            .toString();
     const QString temp = name + QStringLiteral("__widen");
     const QString rebuilt = createTableWithColumnType(createSql, column, newType, temp);
 
     const tavro::sql::ResultSet dependents = lite::query(
-        db, QStringLiteral("SELECT sql FROM main.sqlite_schema WHERE tbl_name = ?1 AND type IN ('index', "
-                           "'trigger') AND sql IS NOT NULL ORDER BY type"),
+        db,
+        QStringLiteral(
+            "SELECT sql FROM main.sqlite_schema WHERE tbl_name = ?1 AND type IN ('index', "
+            "'trigger') AND sql IS NOT NULL ORDER BY type"),
         {name});
     QStringList copied;
-    const tavro::sql::ResultSet cols =
-        lite::query(db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?1) WHERE hidden = 0"), {name});
+    const tavro::sql::ResultSet cols = lite::query(
+        db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?1) WHERE hidden = 0"), {name});
     for (const QVariantList& r : cols.rows) copied << quoted(r.value(0).toString());
     QVariant sequence;
-    if (lite::scalar(db, QStringLiteral("SELECT COUNT(*) FROM main.sqlite_schema WHERE name = 'sqlite_sequence'"))
+    if (lite::scalar(db,
+                     QStringLiteral(
+                         "SELECT COUNT(*) FROM main.sqlite_schema WHERE name = 'sqlite_sequence'"))
             .toInt() > 0)
-        sequence = lite::scalar(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), {name});
-    const qint64 rowsBefore = lite::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + quoted(name)).toLongLong();
+        sequence = lite::scalar(
+            db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), {name});
+    const qint64 rowsBefore =
+        lite::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + quoted(name)).toLongLong();
 
     // Views keep naming the table; the rename must not try to rewrite or validate them.
     const int legacy = lite::scalar(db, QStringLiteral("PRAGMA legacy_alter_table")).toInt();
@@ -163,16 +181,21 @@ void widenSqliteColumn(sqlite3* db, const QString& table, const QString& column,
     try {
         lite::execScript(db, rebuilt);
         const QString list = copied.join(QStringLiteral(", "));
-        lite::exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoted(temp), list, quoted(name)));
+        lite::exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                           .arg(quoted(temp), list, quoted(name)));
         lite::execScript(db, QStringLiteral("DROP TABLE ") + quoted(name));
-        lite::execScript(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temp), quoted(name)));
+        lite::execScript(
+            db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temp), quoted(name)));
         for (const QVariantList& r : dependents.rows) lite::execScript(db, r.value(0).toString());
         if (!sequence.isNull())
-            lite::exec(db, QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, ?2) WHERE name = ?1"),
-                       {name, sequence});
-        const qint64 rowsAfter = lite::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + quoted(name)).toLongLong();
+            lite::exec(
+                db, QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, ?2) WHERE name = ?1"),
+                {name, sequence});
+        const qint64 rowsAfter =
+            lite::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + quoted(name)).toLongLong();
         if (rowsAfter != rowsBefore)
-            throw tavro::sql::SqlError(QStringLiteral("Tablo yeniden kurulurken satır sayısı değişti."));
+            throw tavro::sql::SqlError(
+                QStringLiteral("Tablo yeniden kurulurken satır sayısı değişti."));
         lite::execScript(db, QStringLiteral("RELEASE tavro_widen"));
     } catch (...) {
         try {

@@ -19,6 +19,7 @@ QString sqliteColumnType(sqlite3* db, const QString& table, const QString& colum
 // triggers and the AUTOINCREMENT counter: create the new table, copy the rows, drop the old one,
 // rename, re-create indexes and triggers, all inside one savepoint (inside the connection's own
 // transaction when one is open). On any failure nothing changes and SqlError passes on.
-void widenSqliteColumn(sqlite3* db, const QString& table, const QString& column, const QString& newType);
+void widenSqliteColumn(sqlite3* db, const QString& table, const QString& column,
+                       const QString& newType);
 
 }  // namespace tavro::dataset

@@ -56,13 +56,15 @@ bool TDDSet::ModifyTable() {
         const QString column = probe.columns[col].name;
         const bool sqlite = c.dialect() == tavro::sql::Dialect::SQLite;
         // SQLite declares the type in the table's own text; the catalogue is SQL Server's.
-        const QString dataType = sqlite ? sqliteColumnType(c.sqliteHandle(), eTableName, column)
-                                        : exec(repairDataTypeStatement(), {{QStringLiteral("TABLE_NAME"), eTableName},
-                                                                           {QStringLiteral("COLUMN_NAME"), column}})
-                                              .scalar()
-                                              .toString();
+        const QString dataType =
+            sqlite ? sqliteColumnType(c.sqliteHandle(), eTableName, column)
+                   : exec(repairDataTypeStatement(), {{QStringLiteral("TABLE_NAME"), eTableName},
+                                                      {QStringLiteral("COLUMN_NAME"), column}})
+                         .scalar()
+                         .toString();
         if (dataType.isEmpty())
-            throw AppError(QStringLiteral("'%1.%2' alanının veri tipi okunamadı.").arg(eTableName, column));
+            throw AppError(
+                QStringLiteral("'%1.%2' alanının veri tipi okunamadı.").arg(eTableName, column));
         if (sqlite) {
             widenSqliteColumn(c.sqliteHandle(), eTableName, column,
                               QStringLiteral("%1(%2)").arg(dataType).arg(f.size));

@@ -18,7 +18,6 @@ std::function<tavro::sql::Connection*()>& defaultLookup() {
 }
 }  // namespace
 
-
 TDDSet::TDDSet(tavro::sql::Connection* connection) : SqlDataSet(connection) {}
 
 TDDSet::~TDDSet() {
@@ -143,8 +142,10 @@ void TDDSet::RefreshWithoutBlink() {
 void TDDSet::RefreshRecord() {
     const bool wasEof = eof(), wasBof = bof();
     refreshRecord();
-    if (wasEof && !eof()) next();
-    else if (wasBof && !bof()) prior();
+    if (wasEof && !eof())
+        next();
+    else if (wasBof && !bof())
+        prior();
 }
 
 qint64 TDDSet::GetBookmarkValue() const {
@@ -155,27 +156,29 @@ qint64 TDDSet::GetBookmarkValue() const {
 }
 
 bool TDDSet::HasChanges() const {
-    return !FInsertedRecords.isEmpty() || !FUpdatedRecords.isEmpty() || !FDeletedRecords.isEmpty() ||
-           !FModifiedFields.isEmpty() || isEditing();
+    return !FInsertedRecords.isEmpty() || !FUpdatedRecords.isEmpty() ||
+           !FDeletedRecords.isEmpty() || !FModifiedFields.isEmpty() || isEditing();
 }
 
 bool TDDSet::HasUncommittedChanges() const {
-    return !FInsertedRecords.isEmpty() || !FUpdatedRecords.isEmpty() || !FDeletedRecords.isEmpty() ||
-           !FModifiedFields.isEmpty() || modified();
+    return !FInsertedRecords.isEmpty() || !FUpdatedRecords.isEmpty() ||
+           !FDeletedRecords.isEmpty() || !FModifiedFields.isEmpty() || modified();
 }
 
 // ---- Counter and catalogue
 
 int TDDSet::SayacBul() {
     if (fieldCount() == 0)
-        throw AppError(QStringLiteral("'%1' veri kümesinin alanı yok; sayaç okunamaz.").arg(name()));
+        throw AppError(
+            QStringLiteral("'%1' veri kümesinin alanı yok; sayaç okunamaz.").arg(name()));
     const tavro::sql::ResultSet rs =
         exec(counterStatement(), {{QStringLiteral("TABLENAME"), TableNameFind()},
                                   {QStringLiteral("FIELDNAME"), field(0)->fieldName()}});
     bool ok = false;
     const int id = rs.scalar().toInt(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("'%1' tablosu için sayaç değeri alınamadı.").arg(TableNameFind()));
+        throw AppError(
+            QStringLiteral("'%1' tablosu için sayaç değeri alınamadı.").arg(TableNameFind()));
     return id;
 }
 
@@ -193,7 +196,8 @@ void TDDSet::InitDefaultValues() {
             if (d.isNull()) continue;
             Field* f = findField(rs.value(r, QStringLiteral("COLUMN_NAME")).toString());
             if (!f || f->readOnly() || !f->defaultExpression().isEmpty()) continue;
-            f->setDefaultExpression(defaultExpressionFromCatalog(f->dataType(), d.toString(), separator));
+            f->setDefaultExpression(
+                defaultExpressionFromCatalog(f->dataType(), d.toString(), separator));
         }
     } catch (const std::exception&) {
         // Defaults are a convenience: a catalogue that cannot be read leaves the dataset as it is.

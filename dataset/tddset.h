@@ -25,7 +25,7 @@ namespace tavro::dataset {
 class TDDTransaction;
 
 class TDDSet : public tavro::data::SqlDataSet {
-public:
+  public:
     explicit TDDSet(tavro::sql::Connection* connection = nullptr);
     ~TDDSet() override;
 
@@ -130,11 +130,11 @@ public:
     void SetFiltered(bool on) override;
     void SetFilter(const QString& text) override;
 
-protected:
+  protected:
     void internalPost(tavro::data::RecordBuffer& buffer, bool inserting) override;
     void internalDelete(tavro::data::RecordBuffer& row) override;
 
-private:
+  private:
     friend class TDDTransaction;
 
     bool groupReadOnly() const;

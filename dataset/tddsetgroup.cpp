@@ -46,7 +46,8 @@ void TDDSet::writeGroupChanges() {
 
     const QHash<quint64, RecordBuffer*> rows = rowIndex(storage());
     QHash<QString, Columns> inserts, updates;
-    auto columnsOf = [&](QHash<QString, Columns>& cache, const QString& text, bool insert) -> const Columns& {
+    auto columnsOf = [&](QHash<QString, Columns>& cache, const QString& text,
+                         bool insert) -> const Columns& {
         auto it = cache.find(text);
         if (it != cache.end()) return *it;
         Columns c;
@@ -55,7 +56,8 @@ void TDDSet::writeGroupChanges() {
             c.fields << fieldByName(c.names[i])->index();
             c.params << groupParamName(c.names[i], i);
         }
-        c.statement = insert ? groupInsertStatement(table, c.names) : groupUpdateStatement(table, key, c.names);
+        c.statement = insert ? groupInsertStatement(table, c.names)
+                             : groupUpdateStatement(table, key, c.names);
         c.hasKey = c.names.contains(key, Qt::CaseInsensitive);
         return *cache.insert(text, c);
     };
@@ -67,7 +69,8 @@ void TDDSet::writeGroupChanges() {
         if (names.isEmpty()) continue;
         const Columns& cols = columnsOf(inserts, names, true);
         QVariantMap params;
-        for (int i = 0; i < cols.names.size(); ++i) params.insert(cols.params[i], row->values.at(cols.fields[i]));
+        for (int i = 0; i < cols.names.size(); ++i)
+            params.insert(cols.params[i], row->values.at(cols.fields[i]));
         exec(cols.statement, params);
         // A key the database numbered comes back into the row, so that the row can be read
         // again and later edits and deletes find it.
@@ -86,7 +89,8 @@ void TDDSet::writeGroupChanges() {
         if (names.isEmpty()) continue;
         const Columns& cols = columnsOf(updates, names, false);
         QVariantMap params;
-        for (int i = 0; i < cols.names.size(); ++i) params.insert(cols.params[i], row->values.at(cols.fields[i]));
+        for (int i = 0; i < cols.names.size(); ++i)
+            params.insert(cols.params[i], row->values.at(cols.fields[i]));
         // The row is found by its key as read, even when this edit changed the key.
         const QVariant readKey = row->originalValue(0);
         params.insert(keyParamName(cols.names), isNullValue(readKey) ? row->values.at(0) : readKey);
@@ -106,9 +110,10 @@ void TDDSet::refreshWrittenRows() {
     const QString table = TableNameFind();
     QStringList marks;
     for (int i = 0; i < kChunk; ++i) marks << QStringLiteral(":K%1").arg(i);
-    const QString statement = groupRefreshStatement(table, keyField->fieldName(), eColumns)
-                                  .replace(QStringLiteral("= :") + keyParamName({}),
-                                           QStringLiteral("IN (") + marks.join(QStringLiteral(", ")) + u')');
+    const QString statement =
+        groupRefreshStatement(table, keyField->fieldName(), eColumns)
+            .replace(QStringLiteral("= :") + keyParamName({}),
+                     QStringLiteral("IN (") + marks.join(QStringLiteral(", ")) + u')');
 
     const QHash<quint64, RecordBuffer*> index = rowIndex(storage());
     // Rows by key: integer keys by number, others by their text.
@@ -126,8 +131,10 @@ void TDDSet::refreshWrittenRows() {
         if (!row || isNullValue(row->values.at(0))) continue;
         const QVariant& k = row->values.at(0);
         if (rowOfKey(k)) continue;
-        if (integerKey) byNumber.insert(k.toLongLong(), row);
-        else byText.insert(keyField->textOf(k), row);
+        if (integerKey)
+            byNumber.insert(k.toLongLong(), row);
+        else
+            byText.insert(keyField->textOf(k), row);
         keys << k;
     }
     QList<int> target;  // result column -> field, -1 when not copied
@@ -146,7 +153,8 @@ void TDDSet::refreshWrittenRows() {
             RecordBuffer* row = rowOfKey(loadValue(*keyField, values.value(keyColumn)));
             if (!row) continue;
             for (int c = 0; c < values.size(); ++c)
-                if (target[c] >= 0) row->values[target[c]] = loadValue(*field(target[c]), values.at(c));
+                if (target[c] >= 0)
+                    row->values[target[c]] = loadValue(*field(target[c]), values.at(c));
         }
         return true;
     };
@@ -169,7 +177,8 @@ void TDDSet::refreshWrittenRows() {
     for (int from = 0; from < keys.size(); from += kChunk) {
         QVariantMap params;
         for (int i = 0; i < kChunk; ++i)
-            params.insert(QStringLiteral("K%1").arg(i), keys.at(std::min(from + i, int(keys.size()) - 1)));
+            params.insert(QStringLiteral("K%1").arg(i),
+                          keys.at(std::min(from + i, int(keys.size()) - 1)));
         if (!copy(exec(statement, params))) return;
     }
 }

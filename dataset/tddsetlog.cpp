@@ -27,7 +27,8 @@ bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 // column, and every field of the card-payment table.
 bool excludedFromLog(const Field& f, const QString& table) {
     const FieldType t = f.dataType();
-    return t == FieldType::ftBlob || t == FieldType::ftMemo || t == FieldType::ftWideMemo || !f.isData() ||
+    return t == FieldType::ftBlob || t == FieldType::ftMemo || t == FieldType::ftWideMemo ||
+           !f.isData() ||
            f.fieldName().compare(QLatin1String("SIFRESI"), Qt::CaseInsensitive) == 0 ||
            table.compare(QLatin1String("QFO4_REZKREDIKARTI"), Qt::CaseInsensitive) == 0;
 }
@@ -68,7 +69,8 @@ std::optional<TDDSet::LogRow> TDDSet::editLogRow() {
         const QString oldText = f->textOf(f->oldValue()), current = f->asString();
         QString line = padded(f->fieldName());
         if (comparedInLog(f->dataType()) && oldText != current) {
-            summary += f->fieldName() + u':' + oldText + QStringLiteral("->") + current + QStringLiteral(" / ");
+            summary += f->fieldName() + u':' + oldText + QStringLiteral("->") + current +
+                       QStringLiteral(" / ");
             line += u' ' + oldText + u'\t' + QStringLiteral("-->");
         }
         line += u' ' + current;
@@ -110,8 +112,8 @@ void TDDSet::writeLogRow(const LogRow& row) {
               {QStringLiteral("DEGISIKLIK"), row.degisiklik},
               {QStringLiteral("ICERIK1"), row.icerik}});
     } catch (const AppError& e) {
-        tavro::widgets::Dialogs::instance().message(QStringLiteral("Log Kaydedilemedi; ") + e.text(),
-                                                    tavro::widgets::MessageKind::Error);
+        tavro::widgets::Dialogs::instance().message(
+            QStringLiteral("Log Kaydedilemedi; ") + e.text(), tavro::widgets::MessageKind::Error);
     }
 }
 
@@ -121,26 +123,30 @@ QString TDDSet::DDSetExcStr(const QString& message) {
     const QString lang = operatorValues().OperatorLangCode;
     if (lang.isEmpty() || lang.toUpper() == QLatin1String("TR")) return message;
     const QString m = message.toUpper();
-    const QString findSentence = QStringLiteral("SELECT LANGSENTID FROM LANGSENT WHERE LANGSENT = :LANGSENT");
+    const QString findSentence =
+        QStringLiteral("SELECT LANGSENTID FROM LANGSENT WHERE LANGSENT = :LANGSENT");
     tavro::sql::ResultSet s = exec(findSentence, {{QStringLiteral("LANGSENT"), m}});
     if (s.isEmpty()) {
-        exec(QStringLiteral("INSERT INTO LANGSENT (FORMNAME, COMPNAME, LANGSENT) VALUES (:FORMNAME, "
-                            ":COMPNAME, :LANGSENT)"),
-             {{QStringLiteral("FORMNAME"), QString()},
-              {QStringLiteral("COMPNAME"), QString()},
-              {QStringLiteral("LANGSENT"), m}});
+        exec(
+            QStringLiteral("INSERT INTO LANGSENT (FORMNAME, COMPNAME, LANGSENT) VALUES (:FORMNAME, "
+                           ":COMPNAME, :LANGSENT)"),
+            {{QStringLiteral("FORMNAME"), QString()},
+             {QStringLiteral("COMPNAME"), QString()},
+             {QStringLiteral("LANGSENT"), m}});
         s = exec(findSentence, {{QStringLiteral("LANGSENT"), m}});
     }
     const QVariant id = s.scalar();
     const QVariantMap key{{QStringLiteral("LANGCODE"), lang}, {QStringLiteral("LANGSENTID"), id}};
-    const tavro::sql::ResultSet t = exec(
-        QStringLiteral("SELECT TRANSLATION FROM LANGSENTD WHERE LANGCODE = :LANGCODE AND LANGSENTID = :LANGSENTID"),
-        key);
+    const tavro::sql::ResultSet t =
+        exec(QStringLiteral("SELECT TRANSLATION FROM LANGSENTD WHERE LANGCODE = :LANGCODE AND "
+                            "LANGSENTID = :LANGSENTID"),
+             key);
     if (t.isEmpty()) {
         QVariantMap row = key;
         row.insert(QStringLiteral("TRANSLATION"), m);
-        exec(QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID, LANGCODE, TRANSLATION) VALUES (:LANGSENTID, "
-                            ":LANGCODE, :TRANSLATION)"),
+        exec(QStringLiteral(
+                 "INSERT INTO LANGSENTD (LANGSENTID, LANGCODE, TRANSLATION) VALUES (:LANGSENTID, "
+                 ":LANGCODE, :TRANSLATION)"),
              row);
         return m;
     }
@@ -152,7 +158,8 @@ QString TDDSet::DDSetExcStr(const QString& message) {
 // ---- Invalid-data report
 
 QStringList TDDSet::CheckForInvalidData() {
-    const QString edge = QStringLiteral("çok adımlı işlem hatalar üretti. Her bir durum değerini denetleyin ");
+    const QString edge =
+        QStringLiteral("çok adımlı işlem hatalar üretti. Her bir durum değerini denetleyin ");
     QStringList lines{edge + QStringLiteral("/*")};
     const QLocale locale;
     for (int i = 0; i < fieldCount(); ++i) {
@@ -170,9 +177,11 @@ QStringList TDDSet::CheckForInvalidData() {
         } else if (f->dataType() == FieldType::ftInteger) {
             locale.toInt(text, &ok);
             if (!ok) lines << head;
-        } else if ((f->dataType() == FieldType::ftString || f->dataType() == FieldType::ftWideString) &&
+        } else if ((f->dataType() == FieldType::ftString ||
+                    f->dataType() == FieldType::ftWideString) &&
                    !isNullValue(v) && f->size() > 0 && text.size() > f->size()) {
-            lines << head + QStringLiteral(" - %1 karakter fazla girilmiş").arg(text.size() - f->size());
+            lines << head + QStringLiteral(" - %1 karakter fazla girilmiş")
+                                .arg(text.size() - f->size());
         }
     }
     lines << edge + QStringLiteral("*/");

@@ -27,28 +27,32 @@ bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 bool zeroWhenNull(FieldType t) {
     switch (t) {
-    case FieldType::ftSmallint:
-    case FieldType::ftInteger:
-    case FieldType::ftWord:
-    case FieldType::ftBoolean:
-    case FieldType::ftFloat:
-    case FieldType::ftCurrency:
-    case FieldType::ftBCD:
-    case FieldType::ftLargeint: return true;
-    default: return false;
+        case FieldType::ftSmallint:
+        case FieldType::ftInteger:
+        case FieldType::ftWord:
+        case FieldType::ftBoolean:
+        case FieldType::ftFloat:
+        case FieldType::ftCurrency:
+        case FieldType::ftBCD:
+        case FieldType::ftLargeint:
+            return true;
+        default:
+            return false;
     }
 }
 
 bool emptyTextToNull(FieldType t) {
-    return t == FieldType::ftString || t == FieldType::ftWideString || t == FieldType::ftFixedChar ||
-           t == FieldType::ftFixedWideChar;
+    return t == FieldType::ftString || t == FieldType::ftWideString ||
+           t == FieldType::ftFixedChar || t == FieldType::ftFixedWideChar;
 }
 
 // A default's text written into a field, read by the field's type and the locale.
 void setDefaultText(Field& f, const QString& text) {
     if (f.dataType() == FieldType::ftBoolean) {
-        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return f.setAsBoolean(true);
-        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return f.setAsBoolean(false);
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return f.setAsBoolean(true);
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return f.setAsBoolean(false);
     }
     if (isFloatType(f.dataType())) {
         bool ok = false;
@@ -61,13 +65,15 @@ void setDefaultText(Field& f, const QString& text) {
 }  // namespace
 
 bool TDDSet::keyFieldQualifies(const Field* f) const {
-    return !f->autoIncrement() && f->dataType() == FieldType::ftInteger && endsWithFirstId(f->fieldName());
+    return !f->autoIncrement() && f->dataType() == FieldType::ftInteger &&
+           endsWithFirstId(f->fieldName());
 }
 
 // ---- Guards
 
 void TDDSet::DoBeforeEdit() {
-    if (!eAllowedUpdateKinds.testFlag(TDDUpdateKind::ukModify) || groupReadOnly()) throw tavro::Abort();
+    if (!eAllowedUpdateKinds.testFlag(TDDUpdateKind::ukModify) || groupReadOnly())
+        throw tavro::Abort();
     SqlDataSet::DoBeforeEdit();
 }
 
@@ -162,8 +168,10 @@ void TDDSet::normaliseValues() {
                 if (eEmptyStringsToNull && !f->isNull() && f->asString().isEmpty()) f->clear();
             } else if (zeroWhenNull(f->dataType()) && f->isNull() &&
                        !f->fieldName().contains(QLatin1String("ID")) && isEditing()) {
-                if (f->dataType() == FieldType::ftBoolean) f->setAsBoolean(false);
-                else f->setAsInteger(0);
+                if (f->dataType() == FieldType::ftBoolean)
+                    f->setAsBoolean(false);
+                else
+                    f->setAsInteger(0);
             }
         } catch (const AppError& e) {
             show(QStringLiteral("Null to Zero ") + e.text());
@@ -177,7 +185,8 @@ void TDDSet::collectModifiedFields() {
         const Field* f = field(i);
         if (!f->isData()) continue;
         const QVariant old = f->oldValue(), cur = f->value();
-        const bool changed = !isNullValue(old) ? f->textOf(old) != f->textOf(cur) : !isNullValue(cur);
+        const bool changed =
+            !isNullValue(old) ? f->textOf(old) != f->textOf(cur) : !isNullValue(cur);
         if (changed && !names.contains(f->fieldName())) names << f->fieldName();
     }
     Fmdfields = names;
@@ -217,7 +226,8 @@ void TDDSet::DoAfterCancel() {
 // ---- Delete
 
 void TDDSet::DoBeforeDelete() {
-    if (!eAllowedUpdateKinds.testFlag(TDDUpdateKind::ukDelete) || groupReadOnly()) throw tavro::Abort();
+    if (!eAllowedUpdateKinds.testFlag(TDDUpdateKind::ukDelete) || groupReadOnly())
+        throw tavro::Abort();
     m_pendingLog.reset();
     SqlDataSet::DoBeforeDelete();
     QVariant id = fieldCount() > 0 ? field(0)->value() : QVariant();

@@ -69,39 +69,42 @@ MasterDetailNames masterDetailNames(const QString& condition) {
 
 QString defaultExpressionFromCatalog(FieldType type, QString d, const QString& decimalSeparator) {
     switch (type) {
-    case FieldType::ftGuid:
-        if (!d.contains(u'{')) {
-            const int open = d.indexOf(QLatin1String("('"));
-            if (open >= 0) d.replace(open, 2, QStringLiteral("('{"));
-            const int close = d.indexOf(QLatin1String("')"));
-            if (close >= 0) d.replace(close, 2, QStringLiteral("}')"));
+        case FieldType::ftGuid:
+            if (!d.contains(u'{')) {
+                const int open = d.indexOf(QLatin1String("('"));
+                if (open >= 0) d.replace(open, 2, QStringLiteral("('{"));
+                const int close = d.indexOf(QLatin1String("')"));
+                if (close >= 0) d.replace(close, 2, QStringLiteral("}')"));
+            }
+            return d;
+        case FieldType::ftBoolean: {
+            // "0" and "((0))" as SQL Server writes it, "(0)" as SQLite keeps it.
+            QString bare = d;
+            bare.remove(u'(').remove(u')');
+            return bare.trimmed() == QLatin1String("0") ? QStringLiteral("False")
+                                                        : QStringLiteral("True");
         }
-        return d;
-    case FieldType::ftBoolean: {
-        // "0" and "((0))" as SQL Server writes it, "(0)" as SQLite keeps it.
-        QString bare = d;
-        bare.remove(u'(').remove(u')');
-        return bare.trimmed() == QLatin1String("0") ? QStringLiteral("False") : QStringLiteral("True");
-    }
-    case FieldType::ftFloat:
-    case FieldType::ftBCD:
-    case FieldType::ftFMTBcd:
-        // Parentheses stay; the new-record rule removes them.
-        return d.replace(u'.', decimalSeparator);
-    case FieldType::ftDate:
-    case FieldType::ftTime:
-    case FieldType::ftDateTime:
-        return d;
-    default:
-        if (d.startsWith(QLatin1String("(N'"))) d = d.mid(3, d.size() - 5);
-        return d.remove(u'(').remove(u')');
+        case FieldType::ftFloat:
+        case FieldType::ftBCD:
+        case FieldType::ftFMTBcd:
+            // Parentheses stay; the new-record rule removes them.
+            return d.replace(u'.', decimalSeparator);
+        case FieldType::ftDate:
+        case FieldType::ftTime:
+        case FieldType::ftDateTime:
+            return d;
+        default:
+            if (d.startsWith(QLatin1String("(N'"))) d = d.mid(3, d.size() - 5);
+            return d.remove(u'(').remove(u')');
     }
 }
 
 QString catalogDefaultsStatement() {
     return QStringLiteral(
-        "SELECT COLUMN_NAME, COLUMN_DEFAULT, IS_NULLABLE, NUMERIC_PRECISION, NUMERIC_PRECISION_RADIX, "
-        "NUMERIC_SCALE, COLUMNPROPERTY(OBJECT_ID(:TABLENAME), COLUMN_NAME, 'IsComputed') AS ISCOMPUTED "
+        "SELECT COLUMN_NAME, COLUMN_DEFAULT, IS_NULLABLE, NUMERIC_PRECISION, "
+        "NUMERIC_PRECISION_RADIX, "
+        "NUMERIC_SCALE, COLUMNPROPERTY(OBJECT_ID(:TABLENAME), COLUMN_NAME, 'IsComputed') AS "
+        "ISCOMPUTED "
         "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = :TABLENAME");
 }
 
@@ -199,31 +202,41 @@ QString addColumnType(FieldType t, int size, bool sqlServer) {
         return QString::fromLatin1(sqlServer ? server : other);
     };
     switch (t) {
-    case FieldType::ftGuid: return QStringLiteral("uniqueidentifier");
-    case FieldType::ftString:
-    case FieldType::ftWideString:
-        return (sqlServer ? QStringLiteral("NVarChar (") : QStringLiteral("Text (")) +
-               QString::number(size) + u')';
-    case FieldType::ftMemo:
-    case FieldType::ftWideMemo: return pick("NText", "Text");
-    case FieldType::ftAutoInc: return pick(" INT IDENTITY(1,1) NOT NULL ", "COUNTER");
-    case FieldType::ftSmallint: return QStringLiteral("SMALLINT");
-    case FieldType::ftInteger:
-    case FieldType::ftWord:
-    case FieldType::ftShortint:
-    case FieldType::ftByte: return QStringLiteral("INTEGER");
-    case FieldType::ftLargeint: return QStringLiteral("BIGINT");
-    case FieldType::ftFloat:
-    case FieldType::ftCurrency: return QStringLiteral("FLOAT");
-    case FieldType::ftDate:
-    case FieldType::ftTime:
-    case FieldType::ftDateTime: return QStringLiteral("DATETIME");
-    case FieldType::ftBoolean: return QStringLiteral("BIT");
-    case FieldType::ftFMTBcd:
-    case FieldType::ftBCD: return QStringLiteral("DECIMAL(18,2)");
-    default:
-        if (tavro::data::isBlobType(t)) return pick("IMAGE", "Text");
-        return {};
+        case FieldType::ftGuid:
+            return QStringLiteral("uniqueidentifier");
+        case FieldType::ftString:
+        case FieldType::ftWideString:
+            return (sqlServer ? QStringLiteral("NVarChar (") : QStringLiteral("Text (")) +
+                   QString::number(size) + u')';
+        case FieldType::ftMemo:
+        case FieldType::ftWideMemo:
+            return pick("NText", "Text");
+        case FieldType::ftAutoInc:
+            return pick(" INT IDENTITY(1,1) NOT NULL ", "COUNTER");
+        case FieldType::ftSmallint:
+            return QStringLiteral("SMALLINT");
+        case FieldType::ftInteger:
+        case FieldType::ftWord:
+        case FieldType::ftShortint:
+        case FieldType::ftByte:
+            return QStringLiteral("INTEGER");
+        case FieldType::ftLargeint:
+            return QStringLiteral("BIGINT");
+        case FieldType::ftFloat:
+        case FieldType::ftCurrency:
+            return QStringLiteral("FLOAT");
+        case FieldType::ftDate:
+        case FieldType::ftTime:
+        case FieldType::ftDateTime:
+            return QStringLiteral("DATETIME");
+        case FieldType::ftBoolean:
+            return QStringLiteral("BIT");
+        case FieldType::ftFMTBcd:
+        case FieldType::ftBCD:
+            return QStringLiteral("DECIMAL(18,2)");
+        default:
+            if (tavro::data::isBlobType(t)) return pick("IMAGE", "Text");
+            return {};
     }
 }
 

@@ -13,7 +13,11 @@
 namespace tavro::dataset {
 
 // Members of eFilterOptions: each switches off one filter part.
-enum class TDDFilterOption { foNotUseFilter = 0x1, foNotUseUserFilter = 0x2, foNotUseSubeFilter = 0x4 };
+enum class TDDFilterOption {
+    foNotUseFilter = 0x1,
+    foNotUseUserFilter = 0x2,
+    foNotUseSubeFilter = 0x4
+};
 Q_DECLARE_FLAGS(TDDFilterOptions, TDDFilterOption)
 
 // Members of eAllowedUpdateKinds.
@@ -82,8 +86,8 @@ QString groupRefreshStatement(const QString& table, const QString& key, const QS
 QString changeLogInsertStatement();
 
 // Table repair.
-QString repairProbeStatement(const QString& tableName);      // SELECT TOP 1 * FROM [T]
-QString repairDataTypeStatement();                          // :TABLE_NAME, :COLUMN_NAME
+QString repairProbeStatement(const QString& tableName);  // SELECT TOP 1 * FROM [T]
+QString repairDataTypeStatement();                       // :TABLE_NAME, :COLUMN_NAME
 QString alterColumnStatement(const QString& table, const QString& column, const QString& dataType,
                              int size);
 // Column type of a missing field; empty when the field type has none.

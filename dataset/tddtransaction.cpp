@@ -17,8 +17,10 @@ void TDDTransaction::setCachedUpdates(bool on) {
     if (on == FCachedUpdates) return;
     FCachedUpdates = on;
     for (TDDSet* ds : std::as_const(FDataSets)) {
-        if (on && ds->lockType() != LockType::BatchOptimistic) ds->setLockType(LockType::BatchOptimistic);
-        else if (!on && ds->lockType() == LockType::BatchOptimistic) ds->setLockType(LockType::Optimistic);
+        if (on && ds->lockType() != LockType::BatchOptimistic)
+            ds->setLockType(LockType::BatchOptimistic);
+        else if (!on && ds->lockType() == LockType::BatchOptimistic)
+            ds->setLockType(LockType::Optimistic);
     }
 }
 

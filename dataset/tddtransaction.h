@@ -11,7 +11,7 @@ namespace tavro::dataset {
 class TDDSet;
 
 class TDDTransaction {
-public:
+  public:
     TDDTransaction() = default;
     ~TDDTransaction();
     TDDTransaction(const TDDTransaction&) = delete;
@@ -49,7 +49,7 @@ public:
     bool HasChanges() const;
     bool HasUncommittedChanges() const;
 
-private:
+  private:
     void openMember(TDDSet* ds, QList<TDDSet*>& seen);
     void writeMember(TDDSet* ds, QList<TDDSet*>& written);
 

@@ -34,9 +34,11 @@ TEST_F(TDDSetTest, GeneratedStatementsRunOnThePark) {
         {"VW_TOURCARDLIST", "100", "", "RESID DESC", "", false, ""},
         {"PORTAL_EXPENSERECEIPT", "0", "", "", "", false, ""},
         {"PACKAGETOUR", "", "PORTALID = 282 AND ISDELETED=0", "", "", false, ""},
-        {"STDEXCHANGERATES", "", "PORTALID = 282 AND DATE = CONVERT(DATE,GETDATE())", "", "", false, ""},
+        {"STDEXCHANGERATES", "", "PORTALID = 282 AND DATE = CONVERT(DATE,GETDATE())", "", "", false,
+         ""},
         {"PORTAL_SELLER", "", "ISDELETED =0 AND PORTALID = 282", "", "", false, ""},
-        {"TDD_ITEM", "2", "ADET > 0", "KAYITID", "sqlite_autoindex_TDD_ITEM_1", true, "RESID, NAME"},
+        {"TDD_ITEM", "2", "ADET > 0", "KAYITID", "sqlite_autoindex_TDD_ITEM_1", true,
+         "RESID, NAME"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -71,7 +73,8 @@ TEST_F(TDDSetTest, StoredCommandTextIsUsedOnceThenGenerated) {
     EXPECT_EQ(ds.recordCount(), 1);
     EXPECT_TRUE(ds.CloseOpen());
     EXPECT_EQ(ds.recordCount(), 2);
-    EXPECT_EQ(ds.commandText(), u8("SELECT  * FROM [TDD_ITEM] WITH(NOLOCK )  WHERE ( (RESID = 10) )"));
+    EXPECT_EQ(ds.commandText(),
+              u8("SELECT  * FROM [TDD_ITEM] WITH(NOLOCK )  WHERE ( (RESID = 10) )"));
 
     // A kept command text survives the close.
     ds.eNotClrCT = true;
@@ -83,7 +86,9 @@ TEST_F(TDDSetTest, StoredCommandTextIsUsedOnceThenGenerated) {
     // A form's BeforeOpen writes the fragments just before the statement is made.
     TDDSet hooked(&conn);
     hooked.eTableName = u8("TDD_ITEM");
-    hooked.BeforeOpen = [](tavro::data::DataSet& d) { static_cast<TDDSet&>(d).eFilter = u8("KAYITID = :K"); };
+    hooked.BeforeOpen = [](tavro::data::DataSet& d) {
+        static_cast<TDDSet&>(d).eFilter = u8("KAYITID = :K");
+    };
     hooked.setParam(u8("K"), 2);
     hooked.open();
     ASSERT_EQ(hooked.recordCount(), 1);
@@ -110,7 +115,8 @@ TEST_F(TDDSetTest, PostNormalisesEmptyAndMissingValues) {
         ds->fieldByName(u"KAYITID")->setAsInteger(++key);
         ds->fieldByName(u"NAME")->setAsString(QString());
         ds->post();
-        const auto row = conn.execute(u8("SELECT RESID, ADET, NAME FROM TDD_ITEM WHERE KAYITID = :K"), {{u8("K"), key}});
+        const auto row = conn.execute(
+            u8("SELECT RESID, ADET, NAME FROM TDD_ITEM WHERE KAYITID = :K"), {{u8("K"), key}});
         ASSERT_EQ(row.rowCount(), 1);
         EXPECT_EQ(row.value(0, 0).isNull(), c.resid.isNull());
         EXPECT_EQ(row.value(0, 1).isNull(), c.adet.isNull());
@@ -178,7 +184,8 @@ TEST_F(TDDSetTest, CatalogueDefaultsAreReadOnceAndFillNewGroupRows) {
     ds.seteTransaction(&group);
     ds.open();
     EXPECT_FALSE(ds.eInitDefaultValues);
-    EXPECT_EQ(ds.fieldByName(u"PRICE")->defaultExpression(), u8("(1") + QLocale().decimalPoint() + u8("5)"));
+    EXPECT_EQ(ds.fieldByName(u"PRICE")->defaultExpression(),
+              u8("(1") + QLocale().decimalPoint() + u8("5)"));
     EXPECT_EQ(ds.fieldByName(u"ACTIVE")->defaultExpression(), u8("False"));
     ds.append();
     EXPECT_DOUBLE_EQ(ds.fieldByName(u"PRICE")->asFloat(), 1.5);
@@ -187,7 +194,8 @@ TEST_F(TDDSetTest, CatalogueDefaultsAreReadOnceAndFillNewGroupRows) {
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastMessage().toStdString();
     ds.cancel();
 
-    // getdate() defaults take the clock's time; a dataset outside a group leaves them to the server.
+    // getdate() defaults take the clock's time; a dataset outside a group leaves them to the
+    // server.
     const QDateTime fixed(QDate(2026, 5, 1), QTime(9, 30));
     tavro::os::Clock::setFixed(fixed);
     TDDSet autos(&conn);
@@ -215,7 +223,8 @@ TEST_F(TDDSetTest, DisallowedKindsAndReadOnlyGroupsAbortSilently) {
 
     TDDTransaction group;
     group.setReadOnly(true);
-    ds->eAllowedUpdateKinds = TDDUpdateKind::ukModify | TDDUpdateKind::ukInsert | TDDUpdateKind::ukDelete;
+    ds->eAllowedUpdateKinds =
+        TDDUpdateKind::ukModify | TDDUpdateKind::ukInsert | TDDUpdateKind::ukDelete;
     ds->seteTransaction(&group);
     EXPECT_THROW(ds->edit(), tavro::Abort);
     EXPECT_THROW(ds->append(), tavro::Abort);
@@ -296,7 +305,8 @@ TEST_F(TDDSetTest, OperatorValuesStampBranchAndUser) {
     ds->fieldByName(u"NAME")->setAsString(u8("Değişti"));
     ds->post();
     tavro::os::Clock::reset();
-    const auto added = conn.execute(u8("SELECT SUBEID, ADD_USERID, ADD_DATE, EDIT_USERID FROM TDD_ITEM WHERE CODE = 'S'"));
+    const auto added = conn.execute(
+        u8("SELECT SUBEID, ADD_USERID, ADD_DATE, EDIT_USERID FROM TDD_ITEM WHERE CODE = 'S'"));
     EXPECT_EQ(added.value(0, 0).toString(), u8("7"));
     EXPECT_EQ(added.value(0, 1).toInt(), 42);
     EXPECT_EQ(added.value(0, 2).toDateTime(), fixed);
@@ -368,7 +378,8 @@ TEST_F(TDDSetTest, NewGroupRowsTakeDefaultsAndNameTheOnesThatDoNotConvert) {
     ds->fieldByName(u"NOTE")->setDefaultExpression(u8("(newid())"));
     ds->append();
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.lastMessage().startsWith(u8("tTestADET : "))) << dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(dialogs.lastMessage().startsWith(u8("tTestADET : ")))
+        << dialogs.lastMessage().toStdString();
     EXPECT_TRUE(ds->fieldByName(u"ADET")->isNull());
     EXPECT_EQ(ds->fieldByName(u"NAME")->asString(), u8("Ad"));
     EXPECT_TRUE(ds->fieldByName(u"NOTE")->isNull());  // the server's to fill
@@ -392,7 +403,9 @@ TEST_F(TDDSetTest, InsertingADetailOfAnEmptyMasterPostsAMasterRowFirst) {
     EXPECT_EQ(master.state(), DataSetState::Browse);
     EXPECT_EQ(master.recordCount(), 1);
     const int masterKey = master.fieldByName(u"KAYITID")->asInteger();
-    EXPECT_EQ(scalar(u8("SELECT COUNT(*) FROM TDD_ITEM WHERE KAYITID = :K"), {{u8("K"), masterKey}}).toInt(), 1);
+    EXPECT_EQ(scalar(u8("SELECT COUNT(*) FROM TDD_ITEM WHERE KAYITID = :K"), {{u8("K"), masterKey}})
+                  .toInt(),
+              1);
     detail.fieldByName(u"NAME")->setAsString(u8("Alt"));
     detail.post();
     EXPECT_EQ(scalar(u8("SELECT QTY FROM TDD_AUTO WHERE NAME = 'Alt'")).toInt(), masterKey);

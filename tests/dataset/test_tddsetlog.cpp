@@ -10,12 +10,15 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class LogTest : public ParkTest {
-protected:
+  protected:
     void SetUp() override {
         ParkTest::SetUp();
-        conn.execute(u8("CREATE TABLE QFO4_REZKREDIKARTI (ID INT PRIMARY KEY, KARTNO NVARCHAR(20))"));
+        conn.execute(
+            u8("CREATE TABLE QFO4_REZKREDIKARTI (ID INT PRIMARY KEY, KARTNO NVARCHAR(20))"));
         conn.execute(u8("INSERT INTO QFO4_REZKREDIKARTI VALUES (1, '4111')"));
-        conn.execute(u8("CREATE TABLE TDD_USERS_WITH_LONG_NAME (ID INT PRIMARY KEY, NAME NVARCHAR(20), SIFRESI NVARCHAR(20))"));
+        conn.execute(
+            u8("CREATE TABLE TDD_USERS_WITH_LONG_NAME (ID INT PRIMARY KEY, NAME NVARCHAR(20), "
+               "SIFRESI NVARCHAR(20))"));
         conn.execute(u8("INSERT INTO TDD_USERS_WITH_LONG_NAME VALUES (5, 'Ali', 'gizli-parola')"));
         OperatorValues op;
         op.OperatorName = u8("Operatör adı otuz karakterden uzun olabilir");
@@ -24,7 +27,9 @@ protected:
     void TearDown() override { clearOperatorValues(&conn); }
 
     tavro::sql::ResultSet logRows() {
-        return conn.execute(u8("SELECT [USER], ISLEM, [TABLE], KAYITNO, DEGISIKLIK, ICERIK1, TARIH, SAAT FROM LOG ORDER BY ID"));
+        return conn.execute(
+            u8("SELECT [USER], ISLEM, [TABLE], KAYITNO, DEGISIKLIK, ICERIK1, TARIH, SAAT FROM LOG "
+               "ORDER BY ID"));
     }
 };
 }  // namespace
@@ -43,7 +48,8 @@ TEST_F(LogTest, EditWritesWhatChangedWithQuotesBlanked) {
     EXPECT_EQ(log.value(0, 3).toString(), u8("1"));
     EXPECT_EQ(log.value(0, 4).toString(), u8("BP : ADET:2->3 / NAME:Bilet->Bi l et / "));
     const QString content = log.value(0, 5).toString();
-    EXPECT_TRUE(content.startsWith(u8("KAYITID     : 1\rRESID       : 10\rADET        : 2\t--> 3\r")))
+    EXPECT_TRUE(
+        content.startsWith(u8("KAYITID     : 1\rRESID       : 10\rADET        : 2\t--> 3\r")))
         << content.toStdString();
     EXPECT_TRUE(content.contains(u8("NAME        : Bilet\t--> Bi l et\r")));
     EXPECT_FALSE(log.value(0, 6).isNull());
@@ -99,7 +105,8 @@ TEST_F(LogTest, ALogThatCannotBeWrittenIsShownAndThePostGoesOn) {
     ds->fieldByName(u"NAME")->setAsString(u8("Yine"));
     ds->post();
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.lastMessage().startsWith(u8("Log Kaydedilemedi; "))) << dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(dialogs.lastMessage().startsWith(u8("Log Kaydedilemedi; ")))
+        << dialogs.lastMessage().toStdString();
     EXPECT_EQ(scalar(u8("SELECT NAME FROM TDD_ITEM WHERE KAYITID = 1")).toString(), u8("Yine"));
 }
 
@@ -136,16 +143,20 @@ TEST_F(LogTest, InvalidDataReportNamesValuesThatDoNotFit) {
     ds->cancel();
 
     ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines.first(), u8("çok adımlı işlem hatalar üretti. Her bir durum değerini denetleyin /*"));
-    EXPECT_EQ(lines.last(), u8("çok adımlı işlem hatalar üretti. Her bir durum değerini denetleyin */"));
+    EXPECT_EQ(lines.first(),
+              u8("çok adımlı işlem hatalar üretti. Her bir durum değerini denetleyin /*"));
+    EXPECT_EQ(lines.last(),
+              u8("çok adımlı işlem hatalar üretti. Her bir durum değerini denetleyin */"));
     const auto* name = ds->fieldByName(u"NAME");
-    EXPECT_TRUE(lines.contains(QStringLiteral("tTestNAME (%1) size(%2) : %3 - %4 karakter fazla girilmiş")
-                                   .arg(name->dataTypeName())
-                                   .arg(name->size())
-                                   .arg(QString(25, u'x'))
-                                   .arg(25 - name->size())))
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("tTestNAME (%1) size(%2) : %3 - %4 karakter fazla girilmiş")
+                           .arg(name->dataTypeName())
+                           .arg(name->size())
+                           .arg(QString(25, u'x'))
+                           .arg(25 - name->size())))
         << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.contains(u8("tTestADET (ftInteger) size(0) : "))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(u8("tTestADET (ftInteger) size(0) : ")))
+        << lines.join(u'\n').toStdString();
     EXPECT_FALSE(lines.join(u'\n').contains(u8("tTestKAYITID")));
     EXPECT_EQ(sink, lines);
 }

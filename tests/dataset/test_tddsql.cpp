@@ -40,7 +40,8 @@ TEST(GenerateSelect, WritesTheExactText) {
     allParts.filterUser = u8("CREATORID = :USERID");
     allParts.filterSube = u8("BOOTHID = 3");
     SelectSettings switchedOff = allParts;
-    switchedOff.filterOptions = TDDFilterOption::foNotUseFilter | TDDFilterOption::foNotUseSubeFilter;
+    switchedOff.filterOptions =
+        TDDFilterOption::foNotUseFilter | TDDFilterOption::foNotUseSubeFilter;
     SelectSettings blanks = tours;
     blanks.filter = u8("   ");
     SelectSettings at30;
@@ -64,23 +65,27 @@ TEST(GenerateSelect, WritesTheExactText) {
     const Case cases[] = {
         {"ticket list", ticket,
          "SELECT TOP 100  * FROM [VW_TOURTICKETLIST] WITH(NOLOCK )  ORDER BY RESID DESC, SERINO "},
-        {"empty set for data entry", voucher, "SELECT TOP 0  * FROM [PORTAL_EXPENSERECEIPT] WITH(NOLOCK ) "},
+        {"empty set for data entry", voucher,
+         "SELECT TOP 0  * FROM [PORTAL_EXPENSERECEIPT] WITH(NOLOCK ) "},
         {"main filter", tours,
          "SELECT  * FROM [PACKAGETOUR] WITH(NOLOCK )  WHERE ( (PORTALID = 282 AND ISDELETED=0) )"},
-        {"master-detail and filter, trimmed",
-         detail,
-         "SELECT  * FROM [PACKAGETOUR_RESERVATION_GUEST] WITH(NOLOCK )  WHERE ( (RESID = :ID)  AND  "
+        {"master-detail and filter, trimmed", detail,
+         "SELECT  * FROM [PACKAGETOUR_RESERVATION_GUEST] WITH(NOLOCK )  WHERE ( (RESID = :ID)  AND "
+         " "
          "(ISDELETED=0) )"},
         {"all four parts", allParts,
-         "SELECT  * FROM [PACKAGETOUR_RESERVATION_GUEST] WITH(NOLOCK )  WHERE ( (RESID = :ID)  AND  "
+         "SELECT  * FROM [PACKAGETOUR_RESERVATION_GUEST] WITH(NOLOCK )  WHERE ( (RESID = :ID)  AND "
+         " "
          "(ISDELETED=0)  AND  (CREATORID = :USERID)  AND  (BOOTHID = 3) )"},
         {"parts switched off", switchedOff,
-         "SELECT  * FROM [PACKAGETOUR_RESERVATION_GUEST] WITH(NOLOCK )  WHERE ( (RESID = :ID)  AND  "
+         "SELECT  * FROM [PACKAGETOUR_RESERVATION_GUEST] WITH(NOLOCK )  WHERE ( (RESID = :ID)  AND "
+         " "
          "(CREATORID = :USERID) )"},
         {"blank filter left out", blanks, "SELECT  * FROM [PACKAGETOUR] WITH(NOLOCK ) "},
         {"30 characters bracketed", at30, nullptr},
         {"31 characters as given", at31, nullptr},
-        {"distinct, top and columns", distinctCols, "SELECT DISTINCT TOP 5 ID, FULLNAME FROM [STDUSER] WITH(NOLOCK ) "},
+        {"distinct, top and columns", distinctCols,
+         "SELECT DISTINCT TOP 5 ID, FULLNAME FROM [STDUSER] WITH(NOLOCK ) "},
         {"index hint with NOLOCK", hinted, "SELECT  * FROM [T] WITH(NOLOCK , INDEX=IX_T_A) "},
         {"index hint without NOLOCK", noLockOff, "SELECT  * FROM [T] WITH(INDEX=IX_T_A) "},
         {"no hint at all", bare, "SELECT  * FROM [T]"},
@@ -88,9 +93,14 @@ TEST(GenerateSelect, WritesTheExactText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QString expected;
-        if (c.expected) expected = u8(c.expected);
-        else if (c.s.tableName == name30) expected = QStringLiteral("SELECT  * FROM [") + name30 + QStringLiteral("] WITH(NOLOCK ) ");
-        else expected = QStringLiteral("SELECT  * FROM ") + name31 + QStringLiteral(" WITH(NOLOCK ) ");
+        if (c.expected)
+            expected = u8(c.expected);
+        else if (c.s.tableName == name30)
+            expected =
+                QStringLiteral("SELECT  * FROM [") + name30 + QStringLiteral("] WITH(NOLOCK ) ");
+        else
+            expected =
+                QStringLiteral("SELECT  * FROM ") + name31 + QStringLiteral(" WITH(NOLOCK ) ");
         EXPECT_EQ(generateSelect(c.s), expected);
     }
 }
@@ -134,7 +144,8 @@ TEST(CatalogDefaults, BecomeFieldDefaultExpressions) {
         {FieldType::ftGuid, "('{A}')", ".", "('{A}')"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(defaultExpressionFromCatalog(c.type, u8(c.columnDefault), u8(c.separator)), u8(c.expected))
+        EXPECT_EQ(defaultExpressionFromCatalog(c.type, u8(c.columnDefault), u8(c.separator)),
+                  u8(c.expected))
             << c.columnDefault;
 }
 
@@ -147,21 +158,27 @@ TEST(MasterDetailNames, DetailBeforeEqualsMasterTwoBehind) {
 
 TEST(GroupStatements, BracketColumnsAndBindByName) {
     const QStringList cols{u8("NAME"), u8("ADET"), u8("KEY_VALUE")};
-    EXPECT_EQ(groupInsertStatement(u8("[T]"), cols),
-              u8("INSERT INTO [T] ([NAME], [ADET], [KEY_VALUE]) VALUES (:NAME, :ADET, :KEY_VALUE)"));
+    EXPECT_EQ(
+        groupInsertStatement(u8("[T]"), cols),
+        u8("INSERT INTO [T] ([NAME], [ADET], [KEY_VALUE]) VALUES (:NAME, :ADET, :KEY_VALUE)"));
     // The key's parameter never collides with a column's.
     EXPECT_EQ(groupUpdateStatement(u8("T"), u8("ID"), cols),
-              u8("UPDATE T SET [NAME] = :NAME, [ADET] = :ADET, [KEY_VALUE] = :KEY_VALUE WHERE [ID] = :KEY_VALUE_"));
+              u8("UPDATE T SET [NAME] = :NAME, [ADET] = :ADET, [KEY_VALUE] = :KEY_VALUE WHERE [ID] "
+                 "= :KEY_VALUE_"));
     EXPECT_EQ(groupDeleteStatement(u8("T"), u8("ID")), u8("DELETE FROM T WHERE [ID] = :KEY_VALUE"));
-    EXPECT_EQ(groupRefreshStatement(u8("T"), u8("ID"), {}), u8("SELECT * FROM T WHERE [ID] = :KEY_VALUE"));
+    EXPECT_EQ(groupRefreshStatement(u8("T"), u8("ID"), {}),
+              u8("SELECT * FROM T WHERE [ID] = :KEY_VALUE"));
     // A column whose name cannot be a parameter name gets a numbered one.
-    EXPECT_EQ(groupInsertStatement(u8("T"), {u8("Yerli_Yabancı")}), u8("INSERT INTO T ([Yerli_Yabancı]) VALUES (:P1)"));
+    EXPECT_EQ(groupInsertStatement(u8("T"), {u8("Yerli_Yabancı")}),
+              u8("INSERT INTO T ([Yerli_Yabancı]) VALUES (:P1)"));
 }
 
 TEST(RepairTexts, AlterAndAddColumn) {
     EXPECT_EQ(alterColumnStatement(u8("T"), u8("NAME"), u8("nvarchar"), 100),
               u8("ALTER TABLE [T] ALTER COLUMN [NAME] nvarchar(100) "));
-    EXPECT_EQ(addColumnStatement(u8("T"), addColumnDefinition(u8("ACTIVE"), addColumnType(FieldType::ftBoolean, 0, true))),
+    EXPECT_EQ(addColumnStatement(
+                  u8("T"),
+                  addColumnDefinition(u8("ACTIVE"), addColumnType(FieldType::ftBoolean, 0, true))),
               u8("ALTER TABLE [T] ADD  [ACTIVE] BIT"));
     EXPECT_EQ(computedColumnDefinition(u8("C"), u8("([A]+[B])")), u8(" [C] AS ([A]+[B])"));
     struct Case {
@@ -190,14 +207,19 @@ TEST(RepairTexts, AlterAndAddColumn) {
 }
 
 TEST(CreateTableWithColumnType, ReplacesOnlyThatColumnsType) {
-    const QString sql = u8(
-        "CREATE TABLE \"ITEMS\" (ID INTEGER PRIMARY KEY AUTOINCREMENT, [NAME] NVARCHAR(20) NOT NULL DEFAULT 'a,b',"
-        " \"NOTE\" NVARCHAR (10) COLLATE NOCASE, UNTYPED, CHECK (length(NAME) > 0))");
+    const QString sql =
+        u8("CREATE TABLE \"ITEMS\" (ID INTEGER PRIMARY KEY AUTOINCREMENT, [NAME] NVARCHAR(20) NOT "
+           "NULL DEFAULT 'a,b',"
+           " \"NOTE\" NVARCHAR (10) COLLATE NOCASE, UNTYPED, CHECK (length(NAME) > 0))");
     EXPECT_EQ(createTableWithColumnType(sql, u8("name"), u8("nvarchar(100)"), u8("ITEMS__w")),
-              u8("CREATE TABLE \"ITEMS__w\" (ID INTEGER PRIMARY KEY AUTOINCREMENT, [NAME] nvarchar(100) NOT NULL "
-                 "DEFAULT 'a,b', \"NOTE\" NVARCHAR (10) COLLATE NOCASE, UNTYPED, CHECK (length(NAME) > 0))"));
+              u8("CREATE TABLE \"ITEMS__w\" (ID INTEGER PRIMARY KEY AUTOINCREMENT, [NAME] "
+                 "nvarchar(100) NOT NULL "
+                 "DEFAULT 'a,b', \"NOTE\" NVARCHAR (10) COLLATE NOCASE, UNTYPED, CHECK "
+                 "(length(NAME) > 0))"));
     EXPECT_TRUE(createTableWithColumnType(sql, u8("NOTE"), u8("TEXT(50)"), u8("X"))
                     .contains(u8("\"NOTE\" TEXT(50) COLLATE NOCASE")));
-    EXPECT_TRUE(createTableWithColumnType(sql, u8("UNTYPED"), u8("INT"), u8("X")).contains(u8("UNTYPED INT,")));
-    EXPECT_THROW(createTableWithColumnType(sql, u8("MISSING"), u8("INT"), u8("X")), tavro::AppError);
+    EXPECT_TRUE(createTableWithColumnType(sql, u8("UNTYPED"), u8("INT"), u8("X"))
+                    .contains(u8("UNTYPED INT,")));
+    EXPECT_THROW(createTableWithColumnType(sql, u8("MISSING"), u8("INT"), u8("X")),
+                 tavro::AppError);
 }

@@ -15,15 +15,18 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // Every row the database really inserts, updates or deletes in TDD_ITEM leaves a trace row.
 class GroupTest : public ParkTest {
-protected:
+  protected:
     void SetUp() override {
         ParkTest::SetUp();
-        conn.execute(u8("CREATE TABLE TDD_TRACE (N INTEGER PRIMARY KEY AUTOINCREMENT, KIND TEXT, KAYITID INT)"));
+        conn.execute(
+            u8("CREATE TABLE TDD_TRACE (N INTEGER PRIMARY KEY AUTOINCREMENT, KIND TEXT, KAYITID "
+               "INT)"));
         for (const char* kind : {"INSERT", "UPDATE", "DELETE"}) {
             const QString row = QByteArray(kind) == "DELETE" ? u8("OLD") : u8("NEW");
             tavro::testing::RawDb(park.file())
-                .exec(QStringLiteral("CREATE TRIGGER TDD_TRACE_%1 AFTER %1 ON TDD_ITEM BEGIN INSERT INTO "
-                                     "TDD_TRACE (KIND, KAYITID) VALUES ('%1', %2.KAYITID); END")
+                .exec(QStringLiteral(
+                          "CREATE TRIGGER TDD_TRACE_%1 AFTER %1 ON TDD_ITEM BEGIN INSERT INTO "
+                          "TDD_TRACE (KIND, KAYITID) VALUES ('%1', %2.KAYITID); END")
                           .arg(QString::fromLatin1(kind), row));
         }
         group.setCachedUpdates(true);
@@ -42,7 +45,8 @@ protected:
     }
     QStringList trace() {
         QStringList out;
-        for (const auto& r : conn.execute(u8("SELECT KIND, KAYITID FROM TDD_TRACE ORDER BY N")).rows)
+        for (const auto& r :
+             conn.execute(u8("SELECT KIND, KAYITID FROM TDD_TRACE ORDER BY N")).rows)
             out << r[0].toString() + u' ' + r[1].toString();
         return out;
     }
@@ -77,7 +81,8 @@ TEST_F(GroupTest, InsertEditedBeforePostIsOneInsertOfItsLastColumns) {
 
     EXPECT_TRUE(group.Post());
     EXPECT_EQ(trace(), QStringList({u8("INSERT %1").arg(key), u8("UPDATE 1")}));
-    const auto row = conn.execute(u8("SELECT NAME, ADET, CODE FROM TDD_ITEM WHERE KAYITID = :K"), {{u8("K"), key}});
+    const auto row = conn.execute(u8("SELECT NAME, ADET, CODE FROM TDD_ITEM WHERE KAYITID = :K"),
+                                  {{u8("K"), key}});
     ASSERT_EQ(row.rowCount(), 1);
     EXPECT_EQ(row.value(0, 0).toString(), u8("Çay"));
     EXPECT_EQ(row.value(0, 1).toInt(), 9);
@@ -144,15 +149,18 @@ TEST_F(GroupTest, WrittenRowsReadBackTheDatabasesKeyAndDefaults) {
     EXPECT_EQ(autos.state(), DataSetState::Browse);
     const QVariant id = autos.fieldByName(u"ID")->value();
     ASSERT_FALSE(id.isNull());
-    EXPECT_EQ(scalar(u8("SELECT NAME FROM TDD_AUTO WHERE ID = :I"), {{u8("I"), id}}).toString(), u8("Beş"));
+    EXPECT_EQ(scalar(u8("SELECT NAME FROM TDD_AUTO WHERE ID = :I"), {{u8("I"), id}}).toString(),
+              u8("Beş"));
     EXPECT_FALSE(autos.fieldByName(u"STAMP")->isNull());
 
     // Rows far apart are read back too: values triggers wrote after the INSERT and the UPDATE.
     tavro::testing::RawDb raw(park.file());
-    raw.exec(u8("CREATE TRIGGER TDD_ITEM_NOTE AFTER UPDATE OF NAME ON TDD_ITEM BEGIN "
-                "UPDATE TDD_ITEM SET NOTE = 'tetik' WHERE KAYITID = NEW.KAYITID; END"));
-    raw.exec(u8("CREATE TRIGGER TDD_ITEM_NEW AFTER INSERT ON TDD_ITEM BEGIN "
-                "UPDATE TDD_ITEM SET NOTE = 'yeni' WHERE KAYITID = NEW.KAYITID; END"));
+    raw.exec(
+        u8("CREATE TRIGGER TDD_ITEM_NOTE AFTER UPDATE OF NAME ON TDD_ITEM BEGIN "
+           "UPDATE TDD_ITEM SET NOTE = 'tetik' WHERE KAYITID = NEW.KAYITID; END"));
+    raw.exec(
+        u8("CREATE TRIGGER TDD_ITEM_NEW AFTER INSERT ON TDD_ITEM BEGIN "
+           "UPDATE TDD_ITEM SET NOTE = 'yeni' WHERE KAYITID = NEW.KAYITID; END"));
     join(items, "TDD_ITEM", "tItems");
     items.first();
     items.edit();
@@ -217,7 +225,8 @@ TEST_F(GroupTest, UncachedPostWritesPendingEditsMastersFirst) {
     items.fieldByName(u"CODE")->setAsString(u8("K"));
     EXPECT_TRUE(group.Post());
     EXPECT_EQ(order, QStringList({u8("master"), u8("detail")}));
-    EXPECT_EQ(trace(), QStringList({u8("INSERT %1").arg(items.fieldByName(u"KAYITID")->asInteger())}));
+    EXPECT_EQ(trace(),
+              QStringList({u8("INSERT %1").arg(items.fieldByName(u"KAYITID")->asInteger())}));
     EXPECT_EQ(scalar(u8("SELECT QTY FROM TDD_AUTO WHERE ID = 1")).toInt(), 7);
     // Written at once, so nothing is left waiting.
     EXPECT_FALSE(group.HasChanges());
