@@ -39,10 +39,13 @@ struct Db {
                      nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO VW_TOURTICKETLIST VALUES (?1, ?2, ?3, 3, '2026-12-20', 0, 4925, 1, 7, '2026-12-19 10:00:00.000')",
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO VW_TOURTICKETLIST VALUES (?1, ?2, ?3, 3, '2026-12-20', 0, "
+                           "4925, 1, 7, '2026-12-19 10:00:00.000')",
                            -1, &ins, nullptr);
         for (int i = 0; i < 500; ++i) {
-            const QByteArray pnr = QStringLiteral("P%1").arg(i % 100, 5, 10, QLatin1Char('0')).toLatin1();
+            const QByteArray pnr =
+                QStringLiteral("P%1").arg(i % 100, 5, 10, QLatin1Char('0')).toLatin1();
             sqlite3_bind_int(ins, 1, 1000 + i / 4);
             sqlite3_bind_int(ins, 2, i % 4);
             sqlite3_bind_text(ins, 3, pnr.constData(), -1, SQLITE_TRANSIENT);
@@ -56,10 +59,10 @@ struct Db {
     ~Db() { sqlite3_close(db); }
 
     void bindAndRun(sqlite3_stmt* st) const {
-        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":PNR"), "P00042", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":PNR"), "P00042", -1,
+                          SQLITE_STATIC);
         int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            ++rows;
+        while (sqlite3_step(st) == SQLITE_ROW) ++rows;
         benchmark::DoNotOptimize(rows);
     }
     void prepareRunFinalize() const {
@@ -73,21 +76,18 @@ struct Db {
 void BM_CacheHit(benchmark::State& state) {
     tsql::Translator cache;
     cache.translate(kStatement);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(cache.translate(kStatement).steps.size());
+    for (auto _ : state) benchmark::DoNotOptimize(cache.translate(kStatement).steps.size());
 }
 BENCHMARK(BM_CacheHit);
 
 void BM_TranslateUncached(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tsql::translate(kStatement).steps.size());
+    for (auto _ : state) benchmark::DoNotOptimize(tsql::translate(kStatement).steps.size());
 }
 BENCHMARK(BM_TranslateUncached);
 
 void BM_SqlitePrepareStepFinalize(benchmark::State& state) {
     Db d;
-    for (auto _ : state)
-        d.prepareRunFinalize();
+    for (auto _ : state) d.prepareRunFinalize();
 }
 BENCHMARK(BM_SqlitePrepareStepFinalize);
 
@@ -109,8 +109,7 @@ double nsPerCall(F&& f, int calls) {
     double best = 1e300;
     for (int round = 0; round < 7; ++round) {
         const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; ++i)
-            f();
+        for (int i = 0; i < calls; ++i) f();
         const auto t1 = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / calls);
     }
@@ -125,10 +124,17 @@ void BM_Ratios(benchmark::State& state) {
     sqlite3_prepare_v2(d.db, d.sql.constData(), int(d.sql.size()), &reused, nullptr);
     double hit = 0, uncached = 0, sqlite = 0, rerun = 0;
     for (auto _ : state) {
-        hit = nsPerCall([&] { benchmark::DoNotOptimize(cache.translate(kStatement).steps.size()); }, 20000);
-        uncached = nsPerCall([&] { benchmark::DoNotOptimize(tsql::translate(kStatement).steps.size()); }, 2000);
+        hit = nsPerCall([&] { benchmark::DoNotOptimize(cache.translate(kStatement).steps.size()); },
+                        20000);
+        uncached = nsPerCall(
+            [&] { benchmark::DoNotOptimize(tsql::translate(kStatement).steps.size()); }, 2000);
         sqlite = nsPerCall([&] { d.prepareRunFinalize(); }, 2000);
-        rerun = nsPerCall([&] { sqlite3_reset(reused); d.bindAndRun(reused); }, 2000);
+        rerun = nsPerCall(
+            [&] {
+                sqlite3_reset(reused);
+                d.bindAndRun(reused);
+            },
+            2000);
     }
     sqlite3_finalize(reused);
     state.counters["hit_over_sqlite"] = hit / sqlite;
@@ -137,9 +143,11 @@ void BM_Ratios(benchmark::State& state) {
     state.counters["translate_over_reused_stmt"] = uncached / rerun;
     std::printf("statement of %d characters\n", int(kStatement.size()));
     std::printf("cache hit / SQLite prepare+run+finalize: %.2f %%\n", 100.0 * hit / sqlite);
-    std::printf("uncached translation / SQLite prepare+run+finalize: %.2f %%\n", 100.0 * uncached / sqlite);
+    std::printf("uncached translation / SQLite prepare+run+finalize: %.2f %%\n",
+                100.0 * uncached / sqlite);
     std::printf("cache hit / re-run of a prepared statement: %.2f %%\n", 100.0 * hit / rerun);
-    std::printf("uncached translation / re-run of a prepared statement: %.2f %%\n", 100.0 * uncached / rerun);
+    std::printf("uncached translation / re-run of a prepared statement: %.2f %%\n",
+                100.0 * uncached / rerun);
 }
 BENCHMARK(BM_Ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
 

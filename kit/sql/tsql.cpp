@@ -38,8 +38,7 @@ const Plan& Translator::translate(const QString& text) {
     {
         std::lock_guard lock(m_mutex);
         auto it = m_cache.constFind(text);
-        if (it != m_cache.constEnd())
-            return t_handed.keep(it.value());
+        if (it != m_cache.constEnd()) return t_handed.keep(it.value());
     }
     const Plan plan = tsql::translate(text);
     std::lock_guard lock(m_mutex);

@@ -1,7 +1,8 @@
 // A batch of T-SQL statements to the steps of a Plan.
+#include "kit/sql/tsqlbatch.h"
+
 #include <QSet>
 
-#include "kit/sql/tsqlbatch.h"
 #include "kit/sql/tsqlliteral.h"
 #include "kit/sql/tsqlview.h"
 
@@ -11,12 +12,26 @@ namespace {
 
 using K = TokenKind;
 
-enum class Kind { Select, Insert, Update, Delete, With, Declare, Set, Exec, Tran, Ddl,
-                  Truncate, Print, If, Control, Merge, Other };
+enum class Kind {
+    Select,
+    Insert,
+    Update,
+    Delete,
+    With,
+    Declare,
+    Set,
+    Exec,
+    Tran,
+    Ddl,
+    Truncate,
+    Print,
+    If,
+    Control,
+    Merge,
+    Other
+};
 
-bool wordIn(const Token& t, std::initializer_list<Kw> kws) {
-    return t.isAny(kws);
-}
+bool wordIn(const Token& t, std::initializer_list<Kw> kws) { return t.isAny(kws); }
 
 Kind classify(const View& v, int k) {
     const Token& t = v[k];
@@ -36,8 +51,8 @@ Kind classify(const View& v, int k) {
     if (t.is("PRINT")) return Kind::Print;
     if (t.is("MERGE")) return Kind::Merge;
     if (t.is("IF")) return Kind::If;
-    if (wordIn(t, {"WHILE", "GOTO", "WAITFOR", "BREAK", "CONTINUE", "RETURN", "OPEN",
-                   "FETCH", "CLOSE", "DEALLOCATE", "USE", "RAISERROR", "ELSE", "END"}))
+    if (wordIn(t, {"WHILE", "GOTO", "WAITFOR", "BREAK", "CONTINUE", "RETURN", "OPEN", "FETCH",
+                   "CLOSE", "DEALLOCATE", "USE", "RAISERROR", "ELSE", "END"}))
         return Kind::Control;
     return Kind::Other;
 }
@@ -45,8 +60,7 @@ Kind classify(const View& v, int k) {
 // Whether the word at k begins a statement of its own (T-SQL reserves these words).
 bool isStarter(const View& v, int k) {
     const Token& t = v[k];
-    if (t.kind != K::Word)
-        return false;
+    if (t.kind != K::Word) return false;
     if (t.is("WITH")) {
         // A common table expression, not a hint or WITH TIES: WITH name [(cols)] AS (
         return k + 2 < v.size() && v[k + 1].isWordLike() && !v[k + 1].is("TIES") &&
@@ -55,11 +69,11 @@ bool isStarter(const View& v, int k) {
     if (t.is("ALTER"))
         return k + 1 < v.size() && wordIn(v[k + 1], {"TABLE", "VIEW", "PROC", "PROCEDURE",
                                                      "FUNCTION", "TRIGGER", "INDEX"});
-    return wordIn(t, {"SELECT", "INSERT", "UPDATE", "DELETE", "DECLARE", "SET", "EXEC",
-                      "EXECUTE", "IF", "WHILE", "BEGIN", "COMMIT", "ROLLBACK", "SAVE", "PRINT",
-                      "RETURN", "TRUNCATE", "MERGE", "CREATE", "DROP", "USE", "RAISERROR",
-                      "WAITFOR", "GOTO", "BREAK", "CONTINUE", "OPEN", "FETCH", "CLOSE",
-                      "DEALLOCATE"});
+    return wordIn(t, {"SELECT",   "INSERT",   "UPDATE", "DELETE",    "DECLARE",  "SET",
+                      "EXEC",     "EXECUTE",  "IF",     "WHILE",     "BEGIN",    "COMMIT",
+                      "ROLLBACK", "SAVE",     "PRINT",  "RETURN",    "TRUNCATE", "MERGE",
+                      "CREATE",   "DROP",     "USE",    "RAISERROR", "WAITFOR",  "GOTO",
+                      "BREAK",    "CONTINUE", "OPEN",   "FETCH",     "CLOSE",    "DEALLOCATE"});
 }
 
 struct Range {
@@ -73,8 +87,7 @@ std::vector<Range> split(const View& v) {
     Kind kind = Kind::Other;
     bool sourceSeen = false, setSeen = false, mainSeen = false;
     auto close = [&](int at) {
-        if (start >= 0 && at > start)
-            out.push_back({start, at, kind});
+        if (start >= 0 && at > start) out.push_back({start, at, kind});
         start = -1;
     };
     for (int k = 0; k < v.size(); ++k) {
@@ -96,8 +109,7 @@ std::vector<Range> split(const View& v) {
             } else if (t.is("EXEC") || t.is("EXECUTE")) {
                 cont = cont || (kind == Kind::Insert && !sourceSeen);
             }
-            if (!cont)
-                close(k);
+            if (!cont) close(k);
         }
         if (start < 0) {
             start = k;
@@ -105,11 +117,10 @@ std::vector<Range> split(const View& v) {
             sourceSeen = setSeen = mainSeen = false;
             depth = 0;
         } else if (depth == 0) {
-            if (kind == Kind::Insert && wordIn(t, {"SELECT", "VALUES", "DEFAULT", "EXEC",
-                                                   "EXECUTE"}))
+            if (kind == Kind::Insert &&
+                wordIn(t, {"SELECT", "VALUES", "DEFAULT", "EXEC", "EXECUTE"}))
                 sourceSeen = true;
-            if (kind == Kind::Update && t.is("SET"))
-                setSeen = true;
+            if (kind == Kind::Update && t.is("SET")) setSeen = true;
             if (kind == Kind::With && wordIn(t, {"SELECT", "INSERT", "UPDATE", "DELETE"}))
                 mainSeen = true;
         }
@@ -124,8 +135,7 @@ std::vector<Range> split(const View& v) {
 
 QString rawText(const Tokens& t, int begin, int end) {
     QString s;
-    for (int i = begin; i < end; ++i)
-        s += t[size_t(i)].text;
+    for (int i = begin; i < end; ++i) s += t[size_t(i)].text;
     return s;
 }
 
@@ -146,14 +156,14 @@ bool isHarmlessOption(const View& v) {
 }
 
 class Builder {
-public:
+  public:
     Builder(Tokens& t) : m_t(t) {}
 
     // Adds the steps of one statement; false when it had to pass through unchanged.
     bool add(int tb, int te, Kind kind, bool first);
     Plan plan;
 
-private:
+  private:
     bool addSet(int tb, int te);
     bool addDeclare(int tb, int te);
     bool addSelect(int tb, int te);
@@ -168,46 +178,46 @@ private:
 
 bool Builder::add(int tb, int te, Kind kind, bool first) {
     switch (kind) {
-    case Kind::Exec: {
-        Step s;
-        if (!parseExec(m_t, tb, te, true, s))
-            return false;
-        plan.steps.push_back(std::move(s));
-        return true;
-    }
-    case Kind::Other: {
-        // A batch may begin with a procedure name and its arguments, without EXEC.
-        Step s;
-        if (first && parseExec(m_t, tb, te, false, s)) {
+        case Kind::Exec: {
+            Step s;
+            if (!parseExec(m_t, tb, te, true, s)) return false;
             plan.steps.push_back(std::move(s));
             return true;
         }
-        break;
+        case Kind::Other: {
+            // A batch may begin with a procedure name and its arguments, without EXEC.
+            Step s;
+            if (first && parseExec(m_t, tb, te, false, s)) {
+                plan.steps.push_back(std::move(s));
+                return true;
+            }
+            break;
+        }
+        case Kind::Set:
+            return addSet(tb, te);
+        case Kind::Declare:
+            return addDeclare(tb, te);
+        case Kind::Tran:
+            return addTran(tb, te);
+        case Kind::Ddl:
+            return addDdl(tb, te);
+        case Kind::Print:
+            return true;  // messages have nowhere to go
+        case Kind::Truncate: {
+            View v(m_t, tb, te);
+            if (v.size() < 3 || !v.is(1, "TABLE")) return false;
+            v[0].replace(QStringLiteral("DELETE"));
+            v[1].replace(QStringLiteral("FROM"));
+            break;
+        }
+        default:
+            break;
     }
-    case Kind::Set: return addSet(tb, te);
-    case Kind::Declare: return addDeclare(tb, te);
-    case Kind::Tran: return addTran(tb, te);
-    case Kind::Ddl: return addDdl(tb, te);
-    case Kind::Print: return true;  // messages have nowhere to go
-    case Kind::Truncate: {
-        View v(m_t, tb, te);
-        if (v.size() < 3 || !v.is(1, "TABLE"))
-            return false;
-        v[0].replace(QStringLiteral("DELETE"));
-        v[1].replace(QStringLiteral("FROM"));
-        break;
-    }
-    default:
-        break;
-    }
-    if (!rewriteExpressions(m_t, tb, te))
-        return false;
-    if (kind == Kind::Select)
-        return addSelect(tb, te);
+    if (!rewriteExpressions(m_t, tb, te)) return false;
+    if (kind == Kind::Select) return addSelect(tb, te);
     if (kind == Kind::Update || kind == Kind::Delete || kind == Kind::Insert) {
         QString sql = adaptDml(m_t, tb, te);
-        if (sql.isNull())
-            return false;
+        if (sql.isNull()) return false;
         plan.steps.push_back(sqlStep(std::move(sql)));
         return true;
     }
@@ -219,8 +229,7 @@ bool Builder::add(int tb, int te, Kind kind, bool first) {
 bool Builder::addSelect(int tb, int te) {
     // The second significant token tells an assignment; read the view only then.
     int second = tb + 1;
-    while (second < te && (m_t[size_t(second)].isTrivia() || m_t[size_t(second)].removed))
-        ++second;
+    while (second < te && (m_t[size_t(second)].isTrivia() || m_t[size_t(second)].removed)) ++second;
     if (second < te && m_t[size_t(second)].kind == K::Variable) {
         View v(m_t, tb, te);
         if (v.size() > 2 && v[0].is("SELECT") && v[2].kind == K::Operator &&
@@ -267,28 +276,25 @@ bool Builder::addSet(int tb, int te) {
     View probe(m_t, tb, te);
     if (probe.size() >= 3 && probe[1].kind == K::Variable && probe[2].kind == K::Operator &&
         probe[2].text.endsWith(u'=')) {
-        if (!rewriteExpressions(m_t, tb, te))
-            return false;
+        if (!rewriteExpressions(m_t, tb, te)) return false;
         View v(m_t, tb, te);
         Step s;
         s.kind = Step::Kind::Assign;
         s.variables << v[1].text.toString();
         QString expr = v.render(3, v.size());
         if (v[2].text != u"=")  // SET @a += x
-            expr = v[1].text.toString() + u' ' + v[2].text.chopped(1).toString() + QStringLiteral(" (") +
-                   expr + u')';
+            expr = v[1].text.toString() + u' ' + v[2].text.chopped(1).toString() +
+                   QStringLiteral(" (") + expr + u')';
         s.sql = QStringLiteral("SELECT ") + expr;
         plan.steps.push_back(std::move(s));
         return true;
     }
-    if (isHarmlessOption(probe))
-        return true;
+    if (isHarmlessOption(probe)) return true;
     return false;
 }
 
 bool Builder::addDeclare(int tb, int te) {
-    if (!rewriteExpressions(m_t, tb, te))
-        return false;
+    if (!rewriteExpressions(m_t, tb, te)) return false;
     View v(m_t, tb, te);
     Step decl;
     decl.kind = Step::Kind::Declare;
@@ -298,14 +304,11 @@ bool Builder::addDeclare(int tb, int te) {
     commas.push_back(v.size());
     int a = 1;
     for (int c : commas) {
-        if (c - a < 2 || v[a].kind != K::Variable)
-            return false;
+        if (c - a < 2 || v[a].kind != K::Variable) return false;
         const QString name = v[a].text.toString();
         int typeAt = a + 1;
-        if (v.is(typeAt, "AS"))
-            ++typeAt;
-        if (typeAt >= c || v.is(typeAt, "TABLE") || v.is(typeAt, "CURSOR"))
-            return false;
+        if (v.is(typeAt, "AS")) ++typeAt;
+        if (typeAt >= c || v.is(typeAt, "TABLE") || v.is(typeAt, "CURSOR")) return false;
         int eq = -1;
         for (int k = typeAt; k < c; ++k)
             if (v[k].isOp("=")) {
@@ -325,8 +328,7 @@ bool Builder::addDeclare(int tb, int te) {
                        v[typeAt].is("TINYINT") || v[typeAt].is("BIT")) {
                 bool ok = false;
                 const qlonglong n = initial.toString().toLongLong(&ok);
-                if (ok)
-                    initial = n;
+                if (ok) initial = n;
             }
         }
         decl.variables << name;
@@ -334,8 +336,7 @@ bool Builder::addDeclare(int tb, int te) {
         m_declared.insert(name.toUpper());
         a = c + 1;
     }
-    if (!anyInitial)
-        decl.initial.clear();
+    if (!anyInitial) decl.initial.clear();
     plan.steps.push_back(std::move(decl));
     plan.steps.append(assigns);
     return true;
@@ -344,13 +345,12 @@ bool Builder::addDeclare(int tb, int te) {
 bool Builder::addTran(int tb, int te) {
     View v(m_t, tb, te);
     if (v[0].is("SAVE")) {
-        if (v.size() < 3)
-            return false;
+        if (v.size() < 3) return false;
         plan.steps.push_back(sqlStep(QStringLiteral("SAVEPOINT ") + v[2].text.toString()));
         return true;
     }
     // Transaction names mean nothing to SQLite.
-    plan.steps.push_back(sqlStep(v[0].is("BEGIN") ? QStringLiteral("BEGIN")
+    plan.steps.push_back(sqlStep(v[0].is("BEGIN")    ? QStringLiteral("BEGIN")
                                  : v[0].is("COMMIT") ? QStringLiteral("COMMIT")
                                                      : QStringLiteral("ROLLBACK")));
     return true;
@@ -359,8 +359,7 @@ bool Builder::addTran(int tb, int te) {
 // ALTER TABLE ... ADD: IDENTITY(1,1) has no SQLite form there, a computed column needs its
 // expression in parentheses.
 bool Builder::addDdl(int tb, int te) {
-    if (!rewriteExpressions(m_t, tb, te))
-        return false;
+    if (!rewriteExpressions(m_t, tb, te)) return false;
     View v(m_t, tb, te);
     for (int k = 0; k + 1 < v.size(); ++k)
         if (v[k].is("IDENTITY") && v[k + 1].kind == K::LParen && v.match(k + 1) > k)
@@ -382,11 +381,9 @@ bool Builder::addDdl(int tb, int te) {
 // per run of the statement, which comes to the same.
 bool Builder::addConditional(int itb, int ite, int stb, int ste, Kind kind) {
     View iv(m_t, itb, ite);
-    if (iv.size() < 2)
-        return false;
+    if (iv.size() < 2) return false;
     const int condTb = iv.tokenIndex(1);
-    if (!rewriteExpressions(m_t, condTb, ite))
-        return false;
+    if (!rewriteExpressions(m_t, condTb, ite)) return false;
     const QString cond = QStringLiteral("(") + renderTokens(m_t, condTb, ite) + u')';
     View v(m_t, stb, ste);
     const int last = v.size() - 1;
@@ -397,8 +394,7 @@ bool Builder::addConditional(int itb, int ite, int stb, int ste, Kind kind) {
             if (!v.kindAt(values + 1, K::LParen) || v.match(values + 1) != last)
                 return false;  // several rows
             v[values].replace(QStringLiteral("SELECT"));
-            if (last - values < 3)
-                return false;
+            if (last - values < 3) return false;
             v[values + 1].removed = true;
             v[last].removed = true;
             v[last - 1].suffix += QStringLiteral(" WHERE ") + cond;  // rendered: it stays in view

@@ -14,17 +14,16 @@ enum class Cat { Unknown, Integer, Real, Decimal, Text, Blob, Date, Time, DateTi
 
 struct TypeSpec {
     Cat cat = Cat::Unknown;
-    QString name;   // upper case, with its size: "NVARCHAR(50)", "DECIMAL(18,2)"
+    QString name;     // upper case, with its size: "NVARCHAR(50)", "DECIMAL(18,2)"
     int length = 30;  // text types: characters kept (T-SQL's default for CONVERT/CAST is 30)
     bool max = false;
-    int scale = 0;    // DECIMAL/NUMERIC: digits after the point
+    int scale = 0;  // DECIMAL/NUMERIC: digits after the point
 };
 
 // Reads a type from positions [kb, ke).
 TypeSpec parseType(const View& v, int kb, int ke) {
     TypeSpec spec;
-    if (kb >= ke || !v[kb].isWordLike())
-        return spec;
+    if (kb >= ke || !v[kb].isWordLike()) return spec;
     const QString base = v[kb].name().toUpper();
     spec.name = base;
     QStringList sizes;
@@ -58,8 +57,7 @@ TypeSpec parseType(const View& v, int kb, int ke) {
             spec.max = sizes[0] == QLatin1String("MAX");
             spec.length = spec.max ? 0 : sizes[0].toInt();
         }
-        if (oneOf(b, {"TEXT", "NTEXT"}))
-            spec.max = true;
+        if (oneOf(b, {"TEXT", "NTEXT"})) spec.max = true;
     } else if (oneOf(b, {"VARBINARY", "BINARY", "IMAGE"})) {
         spec.cat = Cat::Blob;
     } else if (equalsKeyword(b, "DATE")) {
@@ -84,10 +82,14 @@ bool castable(Cat c) {
 
 QString sqliteType(Cat c) {
     switch (c) {
-    case Cat::Integer: return QStringLiteral("INTEGER");
-    case Cat::Text: return QStringLiteral("TEXT");
-    case Cat::Blob: return QStringLiteral("BLOB");
-    default: return QStringLiteral("REAL");
+        case Cat::Integer:
+            return QStringLiteral("INTEGER");
+        case Cat::Text:
+            return QStringLiteral("TEXT");
+        case Cat::Blob:
+            return QStringLiteral("BLOB");
+        default:
+            return QStringLiteral("REAL");
     }
 }
 
@@ -100,11 +102,9 @@ void replaceRange(View& v, int kb, int ke, QString text) {
 void rewriteCast(View& v, int k) {
     const int open = k + 1, close = v.match(open);
     const int as = v.findTop(open + 1, close, "AS");
-    if (as < 0)
-        return;
+    if (as < 0) return;
     const TypeSpec t = parseType(v, as + 1, close);
-    if (t.cat == Cat::Unknown)
-        return;
+    if (t.cat == Cat::Unknown) return;
     if (!castable(t.cat)) {
         v[k].replace(QStringLiteral("tsql_convert"));
         v[open].suffix += u'\'' + t.name + QStringLiteral("', ");
@@ -125,11 +125,9 @@ void rewriteCast(View& v, int k) {
 void rewriteConvert(View& v, int k) {
     const int open = k + 1, close = v.match(open);
     const std::vector<int> commas = v.topCommas(open + 1, close);
-    if (commas.empty())
-        return;
+    if (commas.empty()) return;
     const TypeSpec t = parseType(v, open + 1, commas[0]);
-    if (t.cat == Cat::Unknown)
-        return;
+    if (t.cat == Cat::Unknown) return;
     const bool styled = commas.size() > 1;
     if (!castable(t.cat) || (t.cat == Cat::Text && styled)) {
         v[k].replace(QStringLiteral("tsql_convert"));
@@ -137,8 +135,7 @@ void rewriteConvert(View& v, int k) {
         return;
     }
     v.remove(open + 1, commas[0] + 1);
-    if (styled)
-        v.remove(commas[1], close);
+    if (styled) v.remove(commas[1], close);
     QString tail = QStringLiteral(" AS ") + sqliteType(t.cat);
     if (t.cat == Cat::Decimal) {
         v[k].replace(QStringLiteral("round(CAST"));
@@ -169,13 +166,10 @@ void addDays(View& v, int k, int close) {
         !v[k - 1].isOp(">") && !v[k - 1].isOp("<=") && !v[k - 1].isOp(">=") &&
         !v[k - 1].isOp("<>") && !v[k - 1].isOp("!="))
         return;  // part of a longer sum: left alone
-    if (!(isOp(close + 1, "+") || isOp(close + 1, "-")) || close + 2 >= v.size())
-        return;
+    if (!(isOp(close + 1, "+") || isOp(close + 1, "-")) || close + 2 >= v.size()) return;
     const Token& n = v[close + 2];
-    if (n.kind != K::Number && n.kind != K::Parameter && n.kind != K::Variable)
-        return;
-    if (isOp(close + 3, "*") || isOp(close + 3, "/") || isOp(close + 3, "%"))
-        return;
+    if (n.kind != K::Number && n.kind != K::Parameter && n.kind != K::Variable) return;
+    if (isOp(close + 3, "*") || isOp(close + 3, "/") || isOp(close + 3, "%")) return;
     const QString sign = v[close + 1].text == u"-" ? QStringLiteral("-") : QString();
     v[k].prefix += QStringLiteral("tsql_dateadd('day', ") + sign + u'(' + n.text.toString() +
                    QStringLiteral("), ");
@@ -194,16 +188,14 @@ bool isTextType(QStringView b) {
 void rewriteCalls(View& v) {
     for (int k = v.size() - 2; k >= 0; --k) {
         Token& fn = v[k];
-        if (fn.kind != K::Word || v[k + 1].kind != K::LParen || v.match(k + 1) < 0)
-            continue;
-        if (k > 0 && v[k - 1].kind == K::Dot)
-            continue;  // a qualified name: not one of ours
+        if (fn.kind != K::Word || v[k + 1].kind != K::LParen || v.match(k + 1) < 0) continue;
+        if (k > 0 && v[k - 1].kind == K::Dot) continue;  // a qualified name: not one of ours
         const int open = k + 1, close = v.match(open);
         const QStringView n = fn.text;
         // Only a few rewrites look at the arguments.
-        const bool needsArgs = fn.isAny({"LEFT", "RIGHT", "DATEADD", "DATEDIFF", "DATEDIFF_BIG",
-                                         "DATEPART", "YEAR", "MONTH", "DAY", "OBJECT_ID",
-                                         "CONCAT"});
+        const bool needsArgs =
+            fn.isAny({"LEFT", "RIGHT", "DATEADD", "DATEDIFF", "DATEDIFF_BIG", "DATEPART", "YEAR",
+                      "MONTH", "DAY", "OBJECT_ID", "CONCAT"});
         const std::vector<int> commas =
             needsArgs ? v.topCommas(open + 1, close) : std::vector<int>();
         if (fn.is("ISNULL")) {
@@ -243,9 +235,8 @@ void rewriteCalls(View& v) {
                    !commas.empty()) {
             fn.replace(fn.is("DATEADD")    ? QStringLiteral("tsql_dateadd")
                        : fn.is("DATEPART") ? QStringLiteral("tsql_datepart")
-                                                      : QStringLiteral("tsql_datediff"));
-            if (commas[0] == open + 2)
-                quoteDatePart(v, open + 1);
+                                           : QStringLiteral("tsql_datediff"));
+            if (commas[0] == open + 2) quoteDatePart(v, open + 1);
         } else if (fn.isAny({"YEAR", "MONTH", "DAY"}) && commas.empty()) {
             v[open].suffix += u'\'' + n.toString().toLower() + QStringLiteral("', ");
             fn.replace(QStringLiteral("tsql_datepart"));
@@ -254,8 +245,7 @@ void rewriteCalls(View& v) {
             fn.removed = true;
             v[open].removed = true;
             v[close].removed = true;
-            if (!commas.empty())
-                v.remove(commas[0], close);
+            if (!commas.empty()) v.remove(commas[0], close);
         } else if (fn.is("COLUMNPROPERTY")) {
             fn.replace(QStringLiteral("tsql_columnproperty"));
         } else if (fn.is("CONCAT") && !commas.empty()) {
@@ -268,190 +258,13 @@ void rewriteCalls(View& v) {
                     v[from].prefix.prepend(QStringLiteral("IFNULL("));
                     v[to - 1].suffix += QStringLiteral(", '')");
                 }
-                if (i < commas.size())
-                    v[to].replace(QStringLiteral(" ||"));
+                if (i < commas.size()) v[to].replace(QStringLiteral(" ||"));
                 from = to + 1;
             }
         } else if (fn.is("CAST")) {
             rewriteCast(v, k);
         } else if (fn.is("CONVERT")) {
             rewriteConvert(v, k);
-        }
-    }
-}
-
-// ---- String concatenation -------------------------------------------------------------------
-
-namespace {
-
-bool isArith(const Token& t) {
-    if (t.kind != K::Operator || t.text.size() != 1)
-        return false;
-    switch (t.text[0].unicode()) {
-    case u'+': case u'-': case u'*': case u'/': case u'%': case u'&': case u'|': case u'^':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Position after the operand starting at k, or -1 when none starts there.
-int operandEnd(const View& v, int k) {
-    if (k >= v.size())
-        return -1;
-    const Token& t = v[k];
-    if (t.kind == K::Operator && (t.text == u"-" || t.text == u"+" || t.text == u"~"))
-        return operandEnd(v, k + 1);
-    switch (t.kind) {
-    case K::LParen:
-        return v.match(k) > k ? v.match(k) + 1 : -1;
-    case K::String: case K::NString: case K::Number: case K::Binary:
-    case K::Parameter: case K::Variable: case K::Global:
-        return k + 1;
-    case K::Word:
-        if (t.is("CASE"))
-            return v.caseEnd(k);
-        if (t.is("NULL"))
-            return k + 1;
-        if (t.is("SELECT") || t.is("FROM") || t.is("WHERE") || t.is("AND") || t.is("OR") ||
-            t.is("NOT") || t.is("AS") || t.is("ON") || t.is("WHEN") || t.is("THEN") ||
-            t.is("ELSE") || t.is("END") || t.is("LIKE") || t.is("IN") || t.is("IS") ||
-            t.is("BETWEEN") || t.is("SET") || t.is("VALUES") || t.is("ORDER") || t.is("BY") ||
-            t.is("GROUP") || t.is("HAVING") || t.is("DISTINCT") || t.is("TOP") || t.is("JOIN"))
-            return -1;
-        [[fallthrough]];
-    case K::Bracketed: case K::DoubleQuoted: {
-        const int e = v.nameEnd(k);
-        if (e < v.size() && v[e].kind == K::LParen && v.match(e) > e)
-            return v.match(e) + 1;
-        return e;
-    }
-    default:
-        return -1;
-    }
-}
-
-bool chainIsText(const View& v, int from, int to);
-
-// Whether the operand [kb, ke) is of a text type in T-SQL's eyes.
-bool operandIsText(const View& v, int kb, int ke) {
-    int k = kb;
-    while (k < ke && v[k].kind == K::Operator)
-        ++k;  // unary signs
-    if (k >= ke)
-        return false;
-    const Token& t = v[k];
-    if (t.kind == K::String || t.kind == K::NString)
-        return ke == k + 1;
-    if (t.kind == K::LParen)
-        return !v.is(k + 1, "SELECT") && chainIsText(v, k + 1, v.match(k));
-    if (t.is("CASE")) {
-        for (int j = k + 1; j + 1 < ke; ++j)
-            if ((v[j].is("THEN") || v[j].is("ELSE")) &&
-                (v[j + 1].kind == K::String || v[j + 1].kind == K::NString))
-                return true;
-        return false;
-    }
-    if (t.kind != K::Word || k + 1 >= ke || v[k + 1].kind != K::LParen)
-        return false;
-    const int open = k + 1, close = v.match(open);
-    if (t.is("CAST")) {
-        const int as = v.findTop(open + 1, close, "AS");
-        return as > 0 && as + 1 < close && isTextType(v[as + 1].text);
-    }
-    if (t.is("CONVERT"))
-        return isTextType(v[open + 1].text);
-    if (t.isAny({"UPPER", "LOWER", "LTRIM", "RTRIM", "TRIM", "SUBSTRING", "LEFT", "RIGHT",
-                  "REPLACE", "REPLICATE", "SPACE", "CONCAT", "STR", "CHAR", "NCHAR", "FORMAT",
-                  "QUOTENAME", "STUFF", "REVERSE"}))
-        return true;
-    if (t.isAny({"ISNULL", "COALESCE", "IFNULL"})) {
-        int from = open + 1;
-        std::vector<int> commas = v.topCommas(open + 1, close);
-        commas.push_back(close);
-        for (int c : commas) {
-            if (operandEnd(v, from) == c && operandIsText(v, from, c))
-                return true;
-            from = c + 1;
-        }
-    }
-    return false;
-}
-
-struct Chain {
-    std::vector<std::pair<int, int>> terms;  // [begin, end) of each additive term
-    std::vector<int> ops;                    // the '+'/'-' between terms
-    int end = -1;
-};
-
-// Reads operand (operator operand)* from k; terms split at '+' and '-'.
-Chain readChain(const View& v, int k, int to) {
-    Chain c;
-    int termStart = k;
-    int e = operandEnd(v, k);
-    while (e > 0 && e <= to) {
-        c.end = e;
-        if (e < to && isArith(v[e])) {
-            const int next = operandEnd(v, e + 1);
-            if (next < 0 || next > to)
-                break;
-            if (v[e].text == u"+" || v[e].text == u"-") {
-                c.terms.emplace_back(termStart, e);
-                c.ops.push_back(e);
-                termStart = e + 1;
-            }
-            e = next;
-        } else {
-            break;
-        }
-    }
-    if (c.end > 0)
-        c.terms.emplace_back(termStart, c.end);
-    return c;
-}
-
-bool chainIsText(const View& v, int from, int to) {
-    const Chain c = readChain(v, from, to);
-    if (c.end != to)
-        return false;
-    for (const auto& [b, e] : c.terms)
-        if (operandIsText(v, b, e))
-            return true;
-    return false;
-}
-
-}  // namespace
-
-// Turns '+' into '||' in each chain of additions that holds a text operand. SQLite's '||' binds
-// tighter than '*', so a term that is a product is put in parentheses.
-void rewriteConcat(View& v) {
-    bool plus = false;
-    for (int k = 0; k < v.size() && !plus; ++k)
-        plus = v[k].isOp("+");
-    if (!plus)
-        return;
-    for (int k = 0; k < v.size(); ++k) {
-        if (k > 0 && (isArith(v[k - 1]) || v[k - 1].isOp("~")))
-            continue;  // not the start of a chain
-        if (v[k].kind == K::Operator && v[k].text != u"-")
-            continue;
-        const Chain c = readChain(v, k, v.size());
-        if (c.ops.empty())
-            continue;
-        bool text = false, minus = false;
-        for (int op : c.ops)
-            minus = minus || v[op].text == u"-";
-        for (const auto& [b, e] : c.terms)
-            text = text || operandIsText(v, b, e);
-        if (!text || minus)
-            continue;
-        for (int op : c.ops)
-            v[op].replace(QStringLiteral("||"));
-        for (const auto& [b, e] : c.terms) {
-            if (operandEnd(v, b) != e) {
-                v[b].prefix += u'(';
-                v[e - 1].suffix += u')';
-            }
         }
     }
 }

@@ -21,24 +21,20 @@ int readNumber(QStringView s, qsizetype& i, int* digits) {
 bool readTime(QStringView s, qsizetype& i, QTime* out) {
     int d = 0;
     const int h = readNumber(s, i, &d);
-    if (d < 1 || d > 2 || i >= s.size() || s[i] != u':')
-        return false;
+    if (d < 1 || d > 2 || i >= s.size() || s[i] != u':') return false;
     ++i;
     const int m = readNumber(s, i, &d);
-    if (d != 2)
-        return false;
+    if (d != 2) return false;
     int sec = 0, ms = 0;
     if (i < s.size() && s[i] == u':') {
         ++i;
         sec = readNumber(s, i, &d);
-        if (d != 2)
-            return false;
+        if (d != 2) return false;
         if (i < s.size() && (s[i] == u'.' || s[i] == u':')) {
             ++i;
             const qsizetype start = i;
             int frac = readNumber(s, i, &d);
-            while (i < s.size() && s[i].isDigit())
-                ++i;  // digits beyond milliseconds
+            while (i < s.size() && s[i].isDigit()) ++i;  // digits beyond milliseconds
             Q_UNUSED(start);
             while (d > 3) {
                 frac /= 10;
@@ -51,8 +47,7 @@ bool readTime(QStringView s, qsizetype& i, QTime* out) {
             ms = frac;
         }
     }
-    while (i < s.size() && s[i] == u' ')
-        ++i;
+    while (i < s.size() && s[i] == u' ') ++i;
     if (i + 1 < s.size() && (s[i + 1] == u'M' || s[i + 1] == u'm')) {
         const QChar ap = s[i].toUpper();
         if (ap == u'P' && h < 12)
@@ -84,8 +79,7 @@ bool parseDateText(QStringView s, int style, ParsedDate* out) {
     if (i < s.size() && s[i] == u':') {
         i = 0;
         QTime t;
-        if (!readTime(s, i, &t) || i != s.size())
-            return false;
+        if (!readTime(s, i, &t) || i != s.size()) return false;
         out->value = QDateTime(QDate(1900, 1, 1), t, Qt::UTC);
         out->timeOnly = true;
         return true;
@@ -94,16 +88,13 @@ bool parseDateText(QStringView s, int style, ParsedDate* out) {
     if (d1 == 8 && (i == s.size() || s[i] == u' ' || s[i] == u'T')) {
         date = QDate(n1 / 10000, n1 / 100 % 100, n1 % 100);
     } else {
-        if (i >= s.size())
-            return false;
+        if (i >= s.size()) return false;
         const QChar sep = s[i];
-        if (sep != u'-' && sep != u'.' && sep != u'/')
-            return false;
+        if (sep != u'-' && sep != u'.' && sep != u'/') return false;
         ++i;
         int d2 = 0, d3 = 0;
         const int n2 = readNumber(s, i, &d2);
-        if (i >= s.size() || s[i] != sep || d2 < 1 || d2 > 2)
-            return false;
+        if (i >= s.size() || s[i] != sep || d2 < 1 || d2 > 2) return false;
         ++i;
         const int n3 = readNumber(s, i, &d3);
         if (d1 == 4 && d3 >= 1 && d3 <= 2)
@@ -116,23 +107,19 @@ bool parseDateText(QStringView s, int style, ParsedDate* out) {
             return false;
         }
     }
-    if (!date.isValid())
-        return false;
+    if (!date.isValid()) return false;
     QTime time(0, 0);
     out->dateOnly = true;
     if (i < s.size() && (s[i] == u' ' || s[i] == u'T')) {
-        while (i < s.size() && (s[i] == u' ' || s[i] == u'T'))
-            ++i;
+        while (i < s.size() && (s[i] == u' ' || s[i] == u'T')) ++i;
         if (i < s.size()) {
-            if (!readTime(s, i, &time))
-                return false;
+            if (!readTime(s, i, &time)) return false;
             out->dateOnly = false;
         }
     }
     if (i < s.size() && (s[i] == u'Z' || s[i] == u'+' || s[i] == u'-'))
         i = s.size();  // an offset: kept as written, like DATETIME does with it
-    if (i != s.size())
-        return false;
+    if (i != s.size()) return false;
     out->value = QDateTime(date, time, Qt::UTC);
     return true;
 }
@@ -140,39 +127,92 @@ bool parseDateText(QStringView s, int style, ParsedDate* out) {
 QString formatStyle(const QDateTime& dt, int style) {
     const char* f = nullptr;
     switch (style) {
-    case 1: f = "MM/dd/yy"; break;
-    case 101: f = "MM/dd/yyyy"; break;
-    case 2: f = "yy.MM.dd"; break;
-    case 102: f = "yyyy.MM.dd"; break;
-    case 3: f = "dd/MM/yy"; break;
-    case 103: f = "dd/MM/yyyy"; break;
-    case 4: f = "dd.MM.yy"; break;
-    case 104: f = "dd.MM.yyyy"; break;
-    case 5: f = "dd-MM-yy"; break;
-    case 105: f = "dd-MM-yyyy"; break;
-    case 8: case 108: case 24: f = "HH:mm:ss"; break;
-    case 10: f = "MM-dd-yy"; break;
-    case 110: f = "MM-dd-yyyy"; break;
-    case 11: f = "yy/MM/dd"; break;
-    case 111: f = "yyyy/MM/dd"; break;
-    case 12: f = "yyMMdd"; break;
-    case 112: f = "yyyyMMdd"; break;
-    case 114: f = "HH:mm:ss:zzz"; break;
-    case 20: case 120: f = "yyyy-MM-dd HH:mm:ss"; break;
-    case 21: case 121: case 25: f = "yyyy-MM-dd HH:mm:ss.zzz"; break;
-    case 23: f = "yyyy-MM-dd"; break;
-    case 126: case 127: f = "yyyy-MM-ddTHH:mm:ss.zzz"; break;
-    case 0: case 100: {
-        // "Dec 20 2026 11:08PM"
-        const QLocale c = QLocale::c();
-        QString s = c.toString(dt, QStringLiteral("MMM dd yyyy "));
-        const int h = dt.time().hour() % 12 == 0 ? 12 : dt.time().hour() % 12;
-        s += QString::number(h).rightJustified(2, u' ') + u':' +
-             QString::number(dt.time().minute()).rightJustified(2, u'0') +
-             (dt.time().hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
-        return s;
-    }
-    default: f = "yyyy-MM-dd HH:mm:ss.zzz"; break;
+        case 1:
+            f = "MM/dd/yy";
+            break;
+        case 101:
+            f = "MM/dd/yyyy";
+            break;
+        case 2:
+            f = "yy.MM.dd";
+            break;
+        case 102:
+            f = "yyyy.MM.dd";
+            break;
+        case 3:
+            f = "dd/MM/yy";
+            break;
+        case 103:
+            f = "dd/MM/yyyy";
+            break;
+        case 4:
+            f = "dd.MM.yy";
+            break;
+        case 104:
+            f = "dd.MM.yyyy";
+            break;
+        case 5:
+            f = "dd-MM-yy";
+            break;
+        case 105:
+            f = "dd-MM-yyyy";
+            break;
+        case 8:
+        case 108:
+        case 24:
+            f = "HH:mm:ss";
+            break;
+        case 10:
+            f = "MM-dd-yy";
+            break;
+        case 110:
+            f = "MM-dd-yyyy";
+            break;
+        case 11:
+            f = "yy/MM/dd";
+            break;
+        case 111:
+            f = "yyyy/MM/dd";
+            break;
+        case 12:
+            f = "yyMMdd";
+            break;
+        case 112:
+            f = "yyyyMMdd";
+            break;
+        case 114:
+            f = "HH:mm:ss:zzz";
+            break;
+        case 20:
+        case 120:
+            f = "yyyy-MM-dd HH:mm:ss";
+            break;
+        case 21:
+        case 121:
+        case 25:
+            f = "yyyy-MM-dd HH:mm:ss.zzz";
+            break;
+        case 23:
+            f = "yyyy-MM-dd";
+            break;
+        case 126:
+        case 127:
+            f = "yyyy-MM-ddTHH:mm:ss.zzz";
+            break;
+        case 0:
+        case 100: {
+            // "Dec 20 2026 11:08PM"
+            const QLocale c = QLocale::c();
+            QString s = c.toString(dt, QStringLiteral("MMM dd yyyy "));
+            const int h = dt.time().hour() % 12 == 0 ? 12 : dt.time().hour() % 12;
+            s += QString::number(h).rightJustified(2, u' ') + u':' +
+                 QString::number(dt.time().minute()).rightJustified(2, u'0') +
+                 (dt.time().hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+            return s;
+        }
+        default:
+            f = "yyyy-MM-dd HH:mm:ss.zzz";
+            break;
     }
     return QLocale::c().toString(dt, QLatin1String(f));
 }
@@ -181,8 +221,7 @@ QString canonicalPart(QStringView p) {
     const QString s = p.toString().toLower();
     auto any = [&](std::initializer_list<const char*> names) {
         for (const char* n : names)
-            if (s == QLatin1String(n))
-                return true;
+            if (s == QLatin1String(n)) return true;
         return false;
     };
     if (any({"year", "yy", "yyyy"})) return QStringLiteral("year");
@@ -218,9 +257,7 @@ QDateTime dateAdd(const QString& part, qint64 n, const QDateTime& dt, bool* ok) 
 namespace {
 
 // Days since an epoch, for counting day and week boundaries.
-qint64 dayNumber(const QDateTime& d) {
-    return d.date().toJulianDay();
-}
+qint64 dayNumber(const QDateTime& d) { return d.date().toJulianDay(); }
 
 }  // namespace
 

@@ -38,51 +38,46 @@ bool parseSources(const View& v, int from, int to, std::vector<Source>& out) {
         s.join = join;
         s.srcB = q;
         if (v[q].kind == K::LParen) {
-            if (v.match(q) < 0)
-                return false;
+            if (v.match(q) < 0) return false;
             s.nameE = v.match(q) + 1;
         } else {
             s.nameE = v.nameEnd(q);
-            if (s.nameE == q)
-                return false;
+            if (s.nameE == q) return false;
             s.name = v[s.nameE - 1].name();
             if (s.nameE < to && v[s.nameE].kind == K::LParen && v.match(s.nameE) > 0)
                 s.nameE = v.match(s.nameE) + 1;  // table-valued function
         }
         int e = s.nameE;
-        if (v.is(e, "AS"))
-            ++e;
-        if (e < to && v[e].isWordLike() && !isJoinWord(v[e]))
-            s.alias = v[e++].name();
+        if (v.is(e, "AS")) ++e;
+        if (e < to && v[e].isWordLike() && !isJoinWord(v[e])) s.alias = v[e++].name();
         s.srcE = e;
         if (v.is(e, "ON")) {
             s.onB = e + 1;
             int k = s.onB;
-            while (k < to && !(v[k].kind == K::Comma || v[k].is("JOIN") || v[k].is("INNER") ||
-                               v[k].is("LEFT") || v[k].is("RIGHT") || v[k].is("FULL") ||
-                               v[k].is("CROSS"))) {
-                if (v[k].kind == K::LParen && v.match(k) > k)
-                    k = v.match(k);
+            while (k < to &&
+                   !(v[k].kind == K::Comma || v[k].is("JOIN") || v[k].is("INNER") ||
+                     v[k].is("LEFT") || v[k].is("RIGHT") || v[k].is("FULL") || v[k].is("CROSS"))) {
+                if (v[k].kind == K::LParen && v.match(k) > k) k = v.match(k);
                 ++k;
             }
             s.onE = e = k;
         }
         s.e = e;
         out.push_back(s);
-        if (e >= to)
-            break;
+        if (e >= to) break;
         b = e;
         if (v[e].kind == K::Comma) {
             join = Join::Comma;
             q = e + 1;
             continue;
         }
-        join = v[e].is("LEFT") ? Join::Left : v[e].is("RIGHT") ? Join::Right
-             : v[e].is("FULL") ? Join::Full : v[e].is("CROSS") ? Join::Cross : Join::Inner;
-        while (e < to && !v[e].is("JOIN"))
-            ++e;
-        if (e >= to)
-            return false;
+        join = v[e].is("LEFT")    ? Join::Left
+               : v[e].is("RIGHT") ? Join::Right
+               : v[e].is("FULL")  ? Join::Full
+               : v[e].is("CROSS") ? Join::Cross
+                                  : Join::Inner;
+        while (e < to && !v[e].is("JOIN")) ++e;
+        if (e >= to) return false;
         q = e + 1;
     }
     return true;
@@ -90,8 +85,7 @@ bool parseSources(const View& v, int from, int to, std::vector<Source>& out) {
 
 // TOP n / TOP (n) at p: the count's text, and the position after it.
 int readTop(const View& v, int p, QString* count) {
-    if (!v.is(p, "TOP") || p + 1 >= v.size())
-        return p;
+    if (!v.is(p, "TOP") || p + 1 >= v.size()) return p;
     if (v[p + 1].kind == K::LParen && v.match(p + 1) > p) {
         *count = v.render(p + 1, v.match(p + 1) + 1);
         return v.match(p + 1) + 1;
@@ -113,8 +107,7 @@ QString adaptUpdate(View& v) {
     const int p = readTop(v, 1, &top);
     v.remove(1, p);
     const int tgtE = v.nameEnd(p);
-    if (tgtE == p || !v.is(tgtE, "SET"))
-        return {};
+    if (tgtE == p || !v.is(tgtE, "SET")) return {};
     const QString target = v[tgtE - 1].name();
     const int set = tgtE;
     const int from = v.findTop(set + 1, v.size(), "FROM");
@@ -127,8 +120,7 @@ QString adaptUpdate(View& v) {
     int a = set + 1;
     for (int c : commas) {
         const int e = v.nameEnd(a);
-        if (e - a > 1)
-            v.remove(a, e - 1);
+        if (e - a > 1) v.remove(a, e - 1);
         if (e < c && v[e].kind == K::Operator && v[e].text.size() == 2 && v[e].text[1] == u'=' &&
             QStringView(u"+-*/%").contains(v[e].text[0]))
             v[e].replace(QStringLiteral("= ") + v[e - 1].text.toString() + u' ' + v[e].text[0]);
@@ -137,31 +129,25 @@ QString adaptUpdate(View& v) {
     const QString whereText = where > 0 ? v.render(where + 1, v.size()) : QString();
 
     if (from < 0) {
-        if (top.isEmpty())
-            return v.render(0, v.size());
+        if (top.isEmpty()) return v.render(0, v.size());
         return v.render(0, where > 0 ? where : v.size()) +
                QStringLiteral(" WHERE rowid IN (SELECT rowid FROM ") + v.render(p, tgtE) +
                (where > 0 ? QStringLiteral(" WHERE ") + whereText : QString()) +
                QStringLiteral(" LIMIT ") + top + u')';
     }
-    if (!top.isEmpty())
-        return {};
+    if (!top.isEmpty()) return {};
     const int fromEnd = where > 0 ? where : v.size();
     std::vector<Source> src;
-    if (!parseSources(v, from + 1, fromEnd, src))
-        return {};
+    if (!parseSources(v, from + 1, fromEnd, src)) return {};
     int m = -1;
     for (size_t i = 0; i < src.size() && m < 0; ++i)
-        if (src[i].alias.compare(target, Qt::CaseInsensitive) == 0)
-            m = int(i);
+        if (src[i].alias.compare(target, Qt::CaseInsensitive) == 0) m = int(i);
     for (size_t i = 0; i < src.size() && m < 0; ++i)
         if (src[i].alias.isEmpty() && src[i].name.compare(target, Qt::CaseInsensitive) == 0)
             m = int(i);
-    if (m < 0)
-        return v.render(0, v.size());  // the target is not among the sources: same meaning
+    if (m < 0) return v.render(0, v.size());  // the target is not among the sources: same meaning
     const Source& t = src[size_t(m)];
-    if (t.name.isEmpty())
-        return {};
+    if (t.name.isEmpty()) return {};
     const QString table = v.render(t.srcB, t.nameE);
     const QString setText = v.render(set, setEnd);
 
@@ -184,30 +170,25 @@ QString adaptUpdate(View& v) {
                (where > 0 ? QStringLiteral(" AND (") + whereText + u')' : QString());
     }
     QStringList conds;
-    if (t.onB >= 0)
-        conds << v.render(t.onB, t.onE);
+    if (t.onB >= 0) conds << v.render(t.onB, t.onE);
     QString fromText;
     bool firstOther = true;
     for (size_t i = 0; i < src.size(); ++i) {
-        if (int(i) == m)
-            continue;
+        if (int(i) == m) continue;
         const Source& s = src[i];
         if (firstOther || s.join == Join::Inner || s.join == Join::Comma || s.join == Join::Cross) {
             fromText += (firstOther ? QString() : QStringLiteral(", ")) + v.render(s.srcB, s.srcE);
-            if (s.onB >= 0)
-                conds << v.render(s.onB, s.onE);
+            if (s.onB >= 0) conds << v.render(s.onB, s.onE);
         } else {
             fromText += u' ' + v.render(s.b, s.e);
         }
         firstOther = false;
     }
-    if (where > 0)
-        conds << whereText;
+    if (where > 0) conds << whereText;
     QString out = QStringLiteral("UPDATE ") + table +
                   (t.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + t.alias) + u' ' +
                   setText;
-    if (!fromText.isEmpty())
-        out += QStringLiteral(" FROM ") + fromText;
+    if (!fromText.isEmpty()) out += QStringLiteral(" FROM ") + fromText;
     if (!conds.isEmpty())
         out += QStringLiteral(" WHERE (") + conds.join(QStringLiteral(") AND (")) + u')';
     return out;
@@ -218,33 +199,28 @@ QString adaptDelete(View& v) {
     int p = readTop(v, 1, &top);
     v.remove(1, p);
     const bool hasFrom = v.is(p, "FROM");
-    if (hasFrom)
-        ++p;
+    if (hasFrom) ++p;
     const int tgtE = v.nameEnd(p);
-    if (tgtE == p)
-        return {};
+    if (tgtE == p) return {};
     const QString target = v[tgtE - 1].name();
     const QString targetText = v.render(p, tgtE);
     if (v.is(tgtE, "FROM")) {
         // DELETE A FROM T A JOIN ...: the rows of T that the join selects.
         std::vector<Source> src;
         const int where = v.findTop(tgtE + 1, v.size(), "WHERE");
-        if (!parseSources(v, tgtE + 1, where > 0 ? where : v.size(), src))
-            return {};
+        if (!parseSources(v, tgtE + 1, where > 0 ? where : v.size(), src)) return {};
         QString table = targetText;
         for (const Source& s : src)
-            if (!s.name.isEmpty() && (s.alias.compare(target, Qt::CaseInsensitive) == 0 ||
-                                      (s.alias.isEmpty() &&
-                                       s.name.compare(target, Qt::CaseInsensitive) == 0)))
+            if (!s.name.isEmpty() &&
+                (s.alias.compare(target, Qt::CaseInsensitive) == 0 ||
+                 (s.alias.isEmpty() && s.name.compare(target, Qt::CaseInsensitive) == 0)))
                 table = v.render(s.srcB, s.nameE);
         return QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE rowid IN (SELECT ") +
                targetText + QStringLiteral(".rowid FROM ") + v.render(tgtE + 1, v.size()) +
                (top.isEmpty() ? QString() : QStringLiteral(" LIMIT ") + top) + u')';
     }
-    if (!hasFrom)
-        v[p].prefix += QStringLiteral("FROM ");
-    if (top.isEmpty())
-        return v.render(0, v.size());
+    if (!hasFrom) v[p].prefix += QStringLiteral("FROM ");
+    if (top.isEmpty()) return v.render(0, v.size());
     const int where = v.findTop(tgtE, v.size(), "WHERE");
     return v.render(0, where > 0 ? where : v.size()) +
            QStringLiteral(" WHERE rowid IN (SELECT rowid FROM ") + targetText +
@@ -261,19 +237,16 @@ QString adaptInsert(View& v) {
     const int output = v.findTop(p, v.size(), "OUTPUT");
     if (v.findTop(p, v.size(), "EXEC") >= 0 || v.findTop(p, v.size(), "EXECUTE") >= 0)
         return {};  // INSERT ... EXEC: the procedure's rows cannot feed an INSERT here
-    if (output < 0)
-        return v.render(0, v.size());
+    if (output < 0) return v.render(0, v.size());
     // OUTPUT INSERTED.X -> RETURNING X
     int end = output + 1;
     while (end < v.size() && !v[end].is("VALUES") && !v[end].is("SELECT") &&
            !v[end].is("DEFAULT")) {
-        if (v[end].is("INTO"))
-            return {};
+        if (v[end].is("INTO")) return {};
         ++end;
     }
     for (int k = output + 1; k + 1 < end; ++k)
-        if (v[k].is("INSERTED") && v[k + 1].kind == K::Dot)
-            v.remove(k, k + 2);
+        if (v[k].is("INSERTED") && v[k + 1].kind == K::Dot) v.remove(k, k + 2);
     const QString returning = v.render(output + 1, end);
     v.remove(output, end);
     return v.render(0, v.size()) + QStringLiteral(" RETURNING ") + returning;
@@ -283,12 +256,9 @@ QString adaptInsert(View& v) {
 
 QString adaptDml(Tokens& t, int begin, int end) {
     View v(t, begin, end);
-    if (v.size() < 2)
-        return v.render(0, v.size());
-    if (v[0].is("UPDATE"))
-        return adaptUpdate(v);
-    if (v[0].is("DELETE"))
-        return adaptDelete(v);
+    if (v.size() < 2) return v.render(0, v.size());
+    if (v[0].is("UPDATE")) return adaptUpdate(v);
+    if (v[0].is("DELETE")) return adaptDelete(v);
     return adaptInsert(v);
 }
 

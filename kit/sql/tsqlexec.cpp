@@ -10,12 +10,10 @@ namespace tavro::sql::tsql::detail {
 using K = TokenKind;
 
 QString unquote(QStringView literal) {
-    if (literal.startsWith(u'N') || literal.startsWith(u'n'))
-        literal = literal.mid(1);
+    if (literal.startsWith(u'N') || literal.startsWith(u'n')) literal = literal.mid(1);
     QStringView inner = literal.mid(1, literal.size() - (literal.endsWith(u'\'') ? 2 : 1));
     QString s = inner.toString();
-    if (s.contains(u'\''))
-        s.replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (s.contains(u'\'')) s.replace(QStringLiteral("''"), QStringLiteral("'"));
     return s;
 }
 
@@ -24,38 +22,36 @@ bool literalValue(const View& v, int kb, int ke, QVariant* out) {
     if (ke - kb == 2 && v[kb].kind == K::Operator && (v[kb].text == u"-" || v[kb].text == u"+")) {
         sign = v[kb].text == u"-" ? -1 : 1;
         ++kb;
-        if (v[kb].kind != K::Number)
-            return false;
+        if (v[kb].kind != K::Number) return false;
     }
-    if (ke - kb != 1)
-        return false;
+    if (ke - kb != 1) return false;
     const Token& t = v[kb];
     switch (t.kind) {
-    case K::String:
-    case K::NString:
-        *out = unquote(t.text);
-        return true;
-    case K::Number: {
-        bool ok = false;
-        const qlonglong i = t.text.toLongLong(&ok);
-        if (ok) {
-            *out = sign * i;
-        } else {
-            *out = sign * t.text.toDouble(&ok);
-        }
-        return ok;
-    }
-    case K::Binary:
-        *out = QByteArray::fromHex(t.text.mid(2).toLatin1());
-        return true;
-    case K::Word:
-        if (t.is("NULL")) {
-            *out = QVariant();
+        case K::String:
+        case K::NString:
+            *out = unquote(t.text);
             return true;
+        case K::Number: {
+            bool ok = false;
+            const qlonglong i = t.text.toLongLong(&ok);
+            if (ok) {
+                *out = sign * i;
+            } else {
+                *out = sign * t.text.toDouble(&ok);
+            }
+            return ok;
         }
-        return false;
-    default:
-        return false;
+        case K::Binary:
+            *out = QByteArray::fromHex(t.text.mid(2).toLatin1());
+            return true;
+        case K::Word:
+            if (t.is("NULL")) {
+                *out = QVariant();
+                return true;
+            }
+            return false;
+        default:
+            return false;
     }
 }
 
@@ -73,8 +69,7 @@ bool parseExec(Tokens& tokens, int begin, int end, bool keyword, Step& step) {
     int last = p;
     while (e < v.size() && v[e].kind == K::Dot) {
         ++e;
-        if (e < v.size() && v[e].isWordLike())
-            last = e++;
+        if (e < v.size() && v[e].isWordLike()) last = e++;
     }
     step.kind = Step::Kind::Exec;
     step.procedure = v[last].name();
@@ -84,8 +79,7 @@ bool parseExec(Tokens& tokens, int begin, int end, bool keyword, Step& step) {
     int a = e;
     for (int c : commas) {
         if (a == c) {
-            if (c == v.size() && commas.size() == 1)
-                break;  // no arguments
+            if (c == v.size() && commas.size() == 1) break;  // no arguments
             return false;
         }
         ExecArg arg;

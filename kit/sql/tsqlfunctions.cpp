@@ -22,9 +22,7 @@ QString argText(sqlite3_value* v) {
     return QString::fromUtf8(p, sqlite3_value_bytes(v));
 }
 
-bool isNull(sqlite3_value* v) {
-    return sqlite3_value_type(v) == SQLITE_NULL;
-}
+bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
 void resultText(sqlite3_context* ctx, const QString& s) {
     const QByteArray u = s.toUtf8();
@@ -46,8 +44,7 @@ bool argDate(sqlite3_value* v, int style, ParsedDate* out) {
     const int type = sqlite3_value_type(v);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         const double days = sqlite3_value_double(v);
-        if (!(std::abs(days) < 3.0e6))
-            return false;  // beyond year 9999 (or not a number)
+        if (!(std::abs(days) < 3.0e6)) return false;  // beyond year 9999 (or not a number)
         const QDateTime base(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
         *out = ParsedDate();
         out->value = base.addMSecs(qint64(std::llround(days * 86400000.0)));
@@ -57,9 +54,7 @@ bool argDate(sqlite3_value* v, int style, ParsedDate* out) {
 }
 
 // The wall-clock fields of a time, without its zone.
-QDateTime wallClock(const QDateTime& t) {
-    return QDateTime(t.date(), t.time(), Qt::UTC);
-}
+QDateTime wallClock(const QDateTime& t) { return QDateTime(t.date(), t.time(), Qt::UTC); }
 
 void getdate(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, storedForm(wallClock(os::Clock::now())));
@@ -138,8 +133,7 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (type == u"UNIQUEIDENTIFIER") {
         QString s = text.trimmed();
-        if (s.startsWith(u'{') && s.endsWith(u'}'))
-            s = s.mid(1, s.size() - 2);
+        if (s.startsWith(u'{') && s.endsWith(u'}')) s = s.mid(1, s.size() - 2);
         const QUuid id = QUuid::fromString(s);
         if (s.size() != 36 ||
             (id.isNull() && s != QLatin1String("00000000-0000-0000-0000-000000000000")))
@@ -150,15 +144,12 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (type == u"NVARCHAR" || type == u"VARCHAR" || type == u"CHAR" || type == u"NCHAR") {
         int length = 30;
-        if (!sizes.isEmpty())
-            length = sizes[0].trimmed() == u"MAX" ? -1 : sizes[0].toInt();
+        if (!sizes.isEmpty()) length = sizes[0].trimmed() == u"MAX" ? -1 : sizes[0].toInt();
         QString out = text;
         ParsedDate d;
-        if (style >= 0 && sqlite3_value_type(argv[1]) == SQLITE_TEXT &&
-            parseDateText(text, -1, &d))
+        if (style >= 0 && sqlite3_value_type(argv[1]) == SQLITE_TEXT && parseDateText(text, -1, &d))
             out = formatStyle(d.value, style);
-        if (length >= 0 && out.size() > length)
-            out.truncate(length);
+        if (length >= 0 && out.size() > length) out.truncate(length);
         resultText(ctx, out);
         return;
     }
@@ -185,8 +176,7 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (type == u"DECIMAL" || type == u"NUMERIC" || type == u"MONEY") {
         int scale = type == u"MONEY" ? 4 : 0;
-        if (sizes.size() > 1)
-            scale = std::clamp(sizes[1].trimmed().toInt(), 0, 38);
+        if (sizes.size() > 1) scale = std::clamp(sizes[1].trimmed().toInt(), 0, 38);
         const double p = std::pow(10.0, scale);
         f = std::round(f * p) / p;
     }
@@ -217,8 +207,7 @@ void dateadd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     QString part;
     ParsedDate d;
-    if (!partArg(ctx, argv[0], &part) || !dateArg(ctx, argv[2], &d))
-        return;
+    if (!partArg(ctx, argv[0], &part) || !dateArg(ctx, argv[2], &d)) return;
     const qint64 n = sqlite3_value_int64(argv[1]);
     bool ok = n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
     const QDateTime r = ok ? dateAdd(part, n, d.value, &ok) : QDateTime();
@@ -257,8 +246,7 @@ void datepart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     QString part;
     ParsedDate d;
-    if (!partArg(ctx, argv[0], &part) || !dateArg(ctx, argv[1], &d))
-        return;
+    if (!partArg(ctx, argv[0], &part) || !dateArg(ctx, argv[1], &d)) return;
     bool ok = false;
     const qint64 n = datePart(part, d.value, &ok);
     if (ok)
@@ -292,8 +280,7 @@ void columnproperty(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     QString table = argText(argv[0]);
     table = table.mid(table.lastIndexOf(u'.') + 1);
-    if (table.startsWith(u'[') && table.endsWith(u']'))
-        table = table.mid(1, table.size() - 2);
+    if (table.startsWith(u'[') && table.endsWith(u']')) table = table.mid(1, table.size() - 2);
     const QByteArray t = table.toUtf8();
     const QByteArray c = argText(argv[1]).toUtf8();
     const QString property = argText(argv[2]);
@@ -317,8 +304,8 @@ void columnproperty(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_int(ctx, sqlite3_column_int(st, 1) ? 0 : 1);
     } else if (property.compare(u"IsIdentity", Qt::CaseInsensitive) == 0) {
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-        sqlite3_result_int(ctx, sqlite3_column_int(st, 2) == 1 && type &&
-                                        qstrcmp(type, "INTEGER") == 0 ? 1 : 0);
+        sqlite3_result_int(
+            ctx, sqlite3_column_int(st, 2) == 1 && type && qstrcmp(type, "INTEGER") == 0 ? 1 : 0);
     } else {
         sqlite3_result_null(ctx);
     }
@@ -353,8 +340,7 @@ const Def kDefs[] = {
 QStringList helperFunctionNames() {
     QStringList names;
     for (const Def& d : kDefs)
-        if (!names.contains(QLatin1String(d.name)))
-            names << QLatin1String(d.name);
+        if (!names.contains(QLatin1String(d.name))) names << QLatin1String(d.name);
     return names;
 }
 

@@ -14,15 +14,14 @@ using K = TokenKind;
 bool isLockHint(const Token& t) {
     return t.isAny({"NOLOCK", "READUNCOMMITTED", "UPDLOCK", "ROWLOCK", "HOLDLOCK", "READPAST",
                     "TABLOCK", "TABLOCKX", "XLOCK", "PAGLOCK", "NOWAIT", "SERIALIZABLE",
-                    "REPEATABLEREAD", "READCOMMITTED", "READCOMMITTEDLOCK", "SNAPSHOT",
-                    "NOEXPAND", "FORCESEEK", "FORCESCAN"});
+                    "REPEATABLEREAD", "READCOMMITTED", "READCOMMITTEDLOCK", "SNAPSHOT", "NOEXPAND",
+                    "FORCESEEK", "FORCESCAN"});
 }
 
 // Position after a schema-qualified name starting at k, stripping "dbo." / "db.dbo." / "db.."
 // (and the same in brackets): there is one database and one schema here.
 int stripQualifiers(View& v, int k) {
-    if (!v.kindAt(k + 1, K::Dot))
-        return k + 1;
+    if (!v.kindAt(k + 1, K::Dot)) return k + 1;
     std::vector<int> parts{k};  // position of each part, -1 for an empty one ("db..X")
     std::vector<int> dots;      // position of the dot after each part
     int j = k + 1;
@@ -40,11 +39,9 @@ int stripQualifiers(View& v, int k) {
     }
     int schema = -1;
     for (size_t i = 0; i + 1 < parts.size() && i < dots.size(); ++i) {
-        if (parts[i] < 0 || v[parts[i]].nameIs("dbo"))
-            schema = int(i);
+        if (parts[i] < 0 || v[parts[i]].nameIs("dbo")) schema = int(i);
     }
-    if (schema >= 0)
-        v.remove(k, dots[size_t(schema)] + 1);
+    if (schema >= 0) v.remove(k, dots[size_t(schema)] + 1);
     return j;
 }
 
@@ -55,57 +52,58 @@ bool rewriteLexical(View& v) {
     for (int k = 0; k < v.size(); ++k) {
         Token& tok = v[k];
         switch (tok.kind) {
-        case K::NString:
-            tok.replace(tok.text.mid(1).toString());
-            break;
-        case K::Global:
-            if (equalsKeyword(tok.text, "@@IDENTITY"))
-                tok.replace(QStringLiteral("last_insert_rowid()"));
-            else if (equalsKeyword(tok.text, "@@ROWCOUNT"))
-                tok.replace(QStringLiteral("changes()"));
-            break;
-        case K::Word:
-        case K::Bracketed:
-        case K::DoubleQuoted:
-            if (tok.is("CURRENT_TIMESTAMP")) {
-                tok.replace(QStringLiteral("tsql_getdate()"));
-            } else if (tok.is("WITH") && v.kindAt(k + 1, K::LParen) && k + 2 < v.size() &&
-                       (isLockHint(v[k + 2]) || v[k + 2].is("INDEX")) && v.match(k + 1) > 0) {
-                const int close = v.match(k + 1);
-                v.remove(k, close + 1);
-                removed = true;
-                k = close;
-            } else if (tok.is("OPTION") && v.kindAt(k + 1, K::LParen) && v.match(k + 1) > 0) {
-                const int close = v.match(k + 1);
-                v.remove(k, close + 1);
-                removed = true;
-                k = close;
-            } else if (k == 0 || v[k - 1].kind != K::Dot) {
-                if (tok.nameIs("INFORMATION_SCHEMA") &&
-                    v.kindAt(k + 1, K::Dot) && k + 2 < v.size() && v[k + 2].isWordLike()) {
-                    // The catalogue views are plain views named INFORMATION_SCHEMA_<NAME>.
-                    tok.replace(QStringLiteral("INFORMATION_SCHEMA_") + v[k + 2].name().toUpper());
-                    v.remove(k + 1, k + 3);
+            case K::NString:
+                tok.replace(tok.text.mid(1).toString());
+                break;
+            case K::Global:
+                if (equalsKeyword(tok.text, "@@IDENTITY"))
+                    tok.replace(QStringLiteral("last_insert_rowid()"));
+                else if (equalsKeyword(tok.text, "@@ROWCOUNT"))
+                    tok.replace(QStringLiteral("changes()"));
+                break;
+            case K::Word:
+            case K::Bracketed:
+            case K::DoubleQuoted:
+                if (tok.is("CURRENT_TIMESTAMP")) {
+                    tok.replace(QStringLiteral("tsql_getdate()"));
+                } else if (tok.is("WITH") && v.kindAt(k + 1, K::LParen) && k + 2 < v.size() &&
+                           (isLockHint(v[k + 2]) || v[k + 2].is("INDEX")) && v.match(k + 1) > 0) {
+                    const int close = v.match(k + 1);
+                    v.remove(k, close + 1);
                     removed = true;
-                    k += 2;
-                } else if (v.kindAt(k + 1, K::Dot)) {
-                    k = stripQualifiers(v, k) - 1;
+                    k = close;
+                } else if (tok.is("OPTION") && v.kindAt(k + 1, K::LParen) && v.match(k + 1) > 0) {
+                    const int close = v.match(k + 1);
+                    v.remove(k, close + 1);
                     removed = true;
+                    k = close;
+                } else if (k == 0 || v[k - 1].kind != K::Dot) {
+                    if (tok.nameIs("INFORMATION_SCHEMA") && v.kindAt(k + 1, K::Dot) &&
+                        k + 2 < v.size() && v[k + 2].isWordLike()) {
+                        // The catalogue views are plain views named INFORMATION_SCHEMA_<NAME>.
+                        tok.replace(QStringLiteral("INFORMATION_SCHEMA_") +
+                                    v[k + 2].name().toUpper());
+                        v.remove(k + 1, k + 3);
+                        removed = true;
+                        k += 2;
+                    } else if (v.kindAt(k + 1, K::Dot)) {
+                        k = stripQualifiers(v, k) - 1;
+                        removed = true;
+                    }
                 }
-            }
-            break;
-        case K::LParen:
-            // Old-style hint after a table name: "FROM T (NOLOCK)".
-            if (k > 0 && v[k - 1].isWordLike() && !v[k - 1].is("WITH") && k + 1 < v.size() &&
-                isLockHint(v[k + 1]) && v.match(k) > 0) {
-                const int close = v.match(k);
-                v.remove(k, close + 1);
-                removed = true;
-                k = close;
-            }
-            break;
-        default:
-            break;
+                break;
+            case K::LParen:
+                // Old-style hint after a table name: "FROM T (NOLOCK)".
+                if (k > 0 && v[k - 1].isWordLike() && !v[k - 1].is("WITH") && k + 1 < v.size() &&
+                    isLockHint(v[k + 1]) && v.match(k) > 0) {
+                    const int close = v.match(k);
+                    v.remove(k, close + 1);
+                    removed = true;
+                    k = close;
+                }
+                break;
+            default:
+                break;
         }
     }
     return removed;
@@ -129,8 +127,7 @@ void rewriteAliases(View& v, int from) {
             listEnd = v.match(listEnd) + 1;
             continue;
         }
-        if (t.kind == K::RParen || t.kind == K::Semicolon || isClauseWord(t))
-            break;
+        if (t.kind == K::RParen || t.kind == K::Semicolon || isClauseWord(t)) break;
         ++listEnd;
     }
     std::vector<int> commas = v.topCommas(from, listEnd);
@@ -146,8 +143,8 @@ void rewriteAliases(View& v, int from) {
                            first.kind == K::String ||
                            (first.kind == K::Word && !first.is("CASE") && !first.is("NOT"));
         if (named && s + 2 < c && v[s + 1].isOp("=")) {
-            const QString alias = first.kind == K::String ? first.text.toString()
-                                                          : first.text.toString();
+            const QString alias =
+                first.kind == K::String ? first.text.toString() : first.text.toString();
             v.remove(s, s + 2);
             v[c - 1].suffix += QStringLiteral(" AS ") + alias;
         }
@@ -159,11 +156,9 @@ void rewriteAliases(View& v, int from) {
 // SQLite cannot express (PERCENT, WITH TIES).
 bool rewriteSelects(View& v) {
     for (int k = 0; k < v.size(); ++k) {
-        if (!v[k].is("SELECT"))
-            continue;
+        if (!v[k].is("SELECT")) continue;
         int j = k + 1;
-        if (v.is(j, "DISTINCT") || v.is(j, "ALL"))
-            ++j;
+        if (v.is(j, "DISTINCT") || v.is(j, "ALL")) ++j;
         QString count;
         int topEnd = j;
         if (v.is(j, "TOP") && j + 1 < v.size()) {
@@ -178,17 +173,14 @@ bool rewriteSelects(View& v) {
                 return false;
             }
             if (v.is(topEnd, "PERCENT")) {
-                if (count != QLatin1String("100") && count != QLatin1String("(100)"))
-                    return false;
+                if (count != QLatin1String("100") && count != QLatin1String("(100)")) return false;
                 count.clear();  // every row: no limit at all
                 ++topEnd;
             }
-            if (v.is(topEnd, "WITH") && v.is(topEnd + 1, "TIES"))
-                return false;
+            if (v.is(topEnd, "WITH") && v.is(topEnd + 1, "TIES")) return false;
         }
         rewriteAliases(v, topEnd);
-        if (topEnd == j)
-            continue;
+        if (topEnd == j) continue;
         const bool afterSetOp = k > 0 && (isSetOperator(v, k - 1) || v.is(k - 1, "ALL"));
         int e = topEnd;
         while (e < v.size()) {
@@ -203,8 +195,7 @@ bool rewriteSelects(View& v) {
             ++e;
         }
         v.remove(j, topEnd);
-        if (count.isEmpty())
-            continue;
+        if (count.isEmpty()) continue;
         const bool member = afterSetOp || isSetOperator(v, e);
         if (member) {
             // A limit on one member of a compound select needs a sub-select of its own.
@@ -219,12 +210,9 @@ bool rewriteSelects(View& v) {
 
 bool hasUnsupported(const View& v) {
     for (int k = 0; k + 1 < v.size(); ++k) {
-        if ((v.is(k, "CROSS") || v.is(k, "OUTER")) && v.is(k + 1, "APPLY"))
-            return true;
-        if (v.is(k, "PIVOT") || v.is(k, "UNPIVOT"))
-            return true;
-        if (v.is(k, "FOR") && (v.is(k + 1, "XML") || v.is(k + 1, "JSON")))
-            return true;
+        if ((v.is(k, "CROSS") || v.is(k, "OUTER")) && v.is(k + 1, "APPLY")) return true;
+        if (v.is(k, "PIVOT") || v.is(k, "UNPIVOT")) return true;
+        if (v.is(k, "FOR") && (v.is(k + 1, "XML") || v.is(k + 1, "JSON"))) return true;
     }
     return false;
 }
@@ -234,8 +222,7 @@ bool hasUnsupported(const View& v) {
 namespace {
 
 bool rewriteStructure(View& v) {
-    if (hasUnsupported(v))
-        return false;
+    if (hasUnsupported(v)) return false;
     rewriteCalls(v);
     rewriteConcat(v);
     return rewriteSelects(v);
@@ -246,8 +233,7 @@ bool rewriteStructure(View& v) {
 bool rewriteExpressions(Tokens& t, int begin, int end) {
     {
         View v(t, begin, end);
-        if (!rewriteLexical(v))
-            return rewriteStructure(v);
+        if (!rewriteLexical(v)) return rewriteStructure(v);
     }
     View v(t, begin, end);  // without the removed tokens
     return rewriteStructure(v);

@@ -6,17 +6,11 @@ namespace tavro::sql::tsql {
 
 namespace {
 
-bool isWordStart(QChar c) {
-    return c.isLetter() || c == u'_' || c == u'#';
-}
+bool isWordStart(QChar c) { return c.isLetter() || c == u'_' || c == u'#'; }
 
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$';
-}
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$'; }
 
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // End of a literal opened at `i` with `quote`, doubled quotes being escapes.
 qsizetype quotedEnd(QStringView s, qsizetype i, QChar close) {
@@ -39,20 +33,15 @@ qsizetype quotedEnd(QStringView s, qsizetype i, QChar close) {
 
 bool equalsKeyword(QStringView s, const char* kw) {
     // Most comparisons fail on the first letter: decide those before measuring the keyword.
-    if (s.isEmpty() || (s[0].unicode() & ~0x20u) != (char16_t(kw[0]) & ~0x20u))
-        return false;
+    if (s.isEmpty() || (s[0].unicode() & ~0x20u) != (char16_t(kw[0]) & ~0x20u)) return false;
     const auto len = qsizetype(std::strlen(kw));
-    if (s.size() != len)
-        return false;
+    if (s.size() != len) return false;
     for (qsizetype i = 0; i < len; ++i) {
         char16_t c = s[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - (u'a' - u'A'));
+        if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
         char k = kw[i];
-        if (k >= 'a' && k <= 'z')
-            k = char(k - ('a' - 'A'));
-        if (c != char16_t(k))
-            return false;
+        if (k >= 'a' && k <= 'z') k = char(k - ('a' - 'A'));
+        if (c != char16_t(k)) return false;
     }
     return true;
 }
@@ -61,8 +50,7 @@ quint32 keywordHash(QStringView s) {
     quint32 h = 2166136261u;
     for (QChar ch : s) {
         char16_t c = ch.unicode();
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - 32);
+        if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
         h = (h ^ c) * 16777619u;
     }
     return h;
@@ -71,8 +59,7 @@ quint32 keywordHash(QStringView s) {
 bool oneOf(QStringView s, std::initializer_list<Kw> kws) {
     const quint32 h = keywordHash(s);
     for (const Kw& kw : kws)
-        if (h == kw.hash && s.size() == kw.size && equalsKeyword(s, kw.text))
-            return true;
+        if (h == kw.hash && s.size() == kw.size && equalsKeyword(s, kw.text)) return true;
     return false;
 }
 
@@ -81,8 +68,7 @@ bool Token::isOp(const char* op) const {
 }
 
 bool Token::nameIs(const char* kw) const {
-    if (kind == TokenKind::Word)
-        return equalsKeyword(text, kw);
+    if (kind == TokenKind::Word) return equalsKeyword(text, kw);
     if ((kind == TokenKind::Bracketed || kind == TokenKind::DoubleQuoted) && text.size() >= 2)
         return equalsKeyword(text.mid(1, text.size() - 2), kw);
     return false;
@@ -90,22 +76,20 @@ bool Token::nameIs(const char* kw) const {
 
 QString Token::name() const {
     switch (kind) {
-    case TokenKind::Bracketed: {
-        QStringView inner = text.mid(1, text.size() - (text.endsWith(u']') ? 2 : 1));
-        QString s = inner.toString();
-        if (s.contains(u']'))
-            s.replace(QStringLiteral("]]"), QStringLiteral("]"));
-        return s;
-    }
-    case TokenKind::DoubleQuoted: {
-        QStringView inner = text.mid(1, text.size() - (text.endsWith(u'"') ? 2 : 1));
-        QString s = inner.toString();
-        if (s.contains(u'"'))
-            s.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-        return s;
-    }
-    default:
-        return text.toString();
+        case TokenKind::Bracketed: {
+            QStringView inner = text.mid(1, text.size() - (text.endsWith(u']') ? 2 : 1));
+            QString s = inner.toString();
+            if (s.contains(u']')) s.replace(QStringLiteral("]]"), QStringLiteral("]"));
+            return s;
+        }
+        case TokenKind::DoubleQuoted: {
+            QStringView inner = text.mid(1, text.size() - (text.endsWith(u'"') ? 2 : 1));
+            QString s = inner.toString();
+            if (s.contains(u'"')) s.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            return s;
+        }
+        default:
+            return text.toString();
     }
 }
 
@@ -123,12 +107,10 @@ Tokens tokenize(QStringView s) {
         const QChar c = s[i];
         const qsizetype start = i;
         if (c.isSpace()) {
-            while (i < n && s[i].isSpace())
-                ++i;
+            while (i < n && s[i].isSpace()) ++i;
             push(TokenKind::Whitespace, start, i);
         } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i < n && s[i] != u'\n')
-                ++i;
+            while (i < n && s[i] != u'\n') ++i;
             push(TokenKind::Comment, start, i);
         } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
             int depth = 0;
@@ -138,8 +120,7 @@ Tokens tokenize(QStringView s) {
                     i += 2;
                 } else if (s[i] == u'*' && i + 1 < n && s[i + 1] == u'/') {
                     i += 2;
-                    if (--depth == 0)
-                        break;
+                    if (--depth == 0) break;
                 } else {
                     ++i;
                 }
@@ -159,25 +140,20 @@ Tokens tokenize(QStringView s) {
             push(TokenKind::DoubleQuoted, start, i);
         } else if (c == u'0' && i + 1 < n && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
             i += 2;
-            while (i < n && s[i].isLetterOrNumber())
-                ++i;
+            while (i < n && s[i].isLetterOrNumber()) ++i;
             push(TokenKind::Binary, start, i);
         } else if (isDigit(c) || (c == u'.' && i + 1 < n && isDigit(s[i + 1]))) {
-            while (i < n && isDigit(s[i]))
-                ++i;
+            while (i < n && isDigit(s[i])) ++i;
             if (i < n && s[i] == u'.') {
                 ++i;
-                while (i < n && isDigit(s[i]))
-                    ++i;
+                while (i < n && isDigit(s[i])) ++i;
             }
             if (i < n && (s[i] == u'e' || s[i] == u'E')) {
                 qsizetype j = i + 1;
-                if (j < n && (s[j] == u'+' || s[j] == u'-'))
-                    ++j;
+                if (j < n && (s[j] == u'+' || s[j] == u'-')) ++j;
                 if (j < n && isDigit(s[j])) {
                     i = j;
-                    while (i < n && isDigit(s[i]))
-                        ++i;
+                    while (i < n && isDigit(s[i])) ++i;
                 }
             }
             push(TokenKind::Number, start, i);
@@ -190,10 +166,8 @@ Tokens tokenize(QStringView s) {
                     const bool word = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
                                       (u >= u'0' && u <= u'9') || u == u'_' || u == u'#' ||
                                       u == u'$';
-                    if (!word)
-                        break;
-                    if (u >= u'a')
-                        u = char16_t(u - 32);
+                    if (!word) break;
+                    if (u >= u'a') u = char16_t(u - 32);
                 } else if (!isWordChar(s[i])) {
                     break;
                 }
@@ -205,13 +179,11 @@ Tokens tokenize(QStringView s) {
         } else if (c == u'@') {
             const bool global = i + 1 < n && s[i + 1] == u'@';
             i += global ? 2 : 1;
-            while (i < n && isWordChar(s[i]))
-                ++i;
+            while (i < n && isWordChar(s[i])) ++i;
             push(global ? TokenKind::Global : TokenKind::Variable, start, i);
         } else if (c == u':' && i + 1 < n && isWordStart(s[i + 1])) {
             ++i;
-            while (i < n && isWordChar(s[i]))
-                ++i;
+            while (i < n && isWordChar(s[i])) ++i;
             push(TokenKind::Parameter, start, i);
         } else if (c == u'(') {
             push(TokenKind::LParen, i, i + 1), ++i;
@@ -231,8 +203,8 @@ Tokens tokenize(QStringView s) {
                                  (c == u'>' && d == u'=') ||
                                  (c == u'!' && (d == u'=' || d == u'<' || d == u'>')) ||
                                  (c == u'|' && d == u'|') ||
-                                 ((c == u'+' || c == u'-' || c == u'*' || c == u'/' ||
-                                   c == u'%' || c == u'&' || c == u'|' || c == u'^') &&
+                                 ((c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'%' ||
+                                   c == u'&' || c == u'|' || c == u'^') &&
                                   d == u'=');
                 if (two) {
                     push(TokenKind::Operator, i, i + 2);

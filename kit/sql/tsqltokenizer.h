@@ -16,8 +16,7 @@ constexpr quint32 keywordHash(const char* s) {
     quint32 h = 2166136261u;
     for (; *s; ++s) {
         char16_t c = char16_t(static_cast<unsigned char>(*s));
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - 32);
+        if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
         h = (h ^ c) * 16777619u;
     }
     return h;
@@ -31,8 +30,7 @@ struct Kw {
     qsizetype size;
     quint32 hash;
     consteval Kw(const char* s) : text(s), size(0), hash(keywordHash(s)) {
-        while (s[size])
-            ++size;
+        while (s[size]) ++size;
     }
 };
 
@@ -43,23 +41,23 @@ bool oneOf(QStringView s, std::initializer_list<Kw> kws);
 
 enum class TokenKind : unsigned char {
     Whitespace,
-    Comment,      // -- to end of line, or /* ... */ (nested as in T-SQL)
-    Word,         // identifier or keyword: letters, digits, '_', '#', '$' (may start with '#')
-    Bracketed,    // [name] with ]] escapes
-    DoubleQuoted, // "name" with "" escapes
-    String,       // 'text' with '' escapes
-    NString,      // N'text'
-    Number,       // 12, 1.5, .5, 1e-3
-    Binary,       // 0x1F2E
-    Parameter,    // :NAME
-    Variable,     // @NAME
-    Global,       // @@NAME
+    Comment,       // -- to end of line, or /* ... */ (nested as in T-SQL)
+    Word,          // identifier or keyword: letters, digits, '_', '#', '$' (may start with '#')
+    Bracketed,     // [name] with ]] escapes
+    DoubleQuoted,  // "name" with "" escapes
+    String,        // 'text' with '' escapes
+    NString,       // N'text'
+    Number,        // 12, 1.5, .5, 1e-3
+    Binary,        // 0x1F2E
+    Parameter,     // :NAME
+    Variable,      // @NAME
+    Global,        // @@NAME
     LParen,
     RParen,
     Comma,
     Dot,
     Semicolon,
-    Operator,     // + - * / % = < > <= >= <> != !< !> || & | ^ ~ and any other symbol
+    Operator,  // + - * / % = < > <= >= <> != !< !> || & | ^ ~ and any other symbol
 };
 
 struct Token {
@@ -83,8 +81,7 @@ struct Token {
     }
     bool isAny(std::initializer_list<Kw> kws) const {
         for (const Kw& kw : kws)
-            if (is(kw))
-                return true;
+            if (is(kw)) return true;
         return false;
     }
     bool isWordLike() const {

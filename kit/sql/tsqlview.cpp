@@ -11,10 +11,8 @@ bool wordChar(QChar c) {
 // Appends a piece that a rewrite produced (or that follows a removed token), keeping two words
 // from running together.
 void appendRewritten(QString& out, QStringView piece) {
-    if (piece.isEmpty())
-        return;
-    if (!out.isEmpty() && wordChar(out.back()) && wordChar(piece.front()))
-        out += u' ';
+    if (piece.isEmpty()) return;
+    if (!out.isEmpty() && wordChar(out.back()) && wordChar(piece.front())) out += u' ';
     out += piece;
 }
 
@@ -22,26 +20,23 @@ void appendRewritten(QString& out, QStringView piece) {
 
 QString renderTokens(const Tokens& t, int begin, int end) {
     QString out;
-    if (begin >= end)
-        return out;
+    if (begin >= end) return out;
     const QChar* const first = t[size_t(begin)].text.data();
     out.reserve(t[size_t(end - 1)].text.data() + t[size_t(end - 1)].text.size() - first + 16);
     // Untouched tokens are contiguous in the command text: copy each run of them at once.
     const QChar* run = nullptr;
     qsizetype runLen = 0;
     auto flush = [&] {
-        if (runLen > 0)
-            out.append(run, runLen);
+        if (runLen > 0) out.append(run, runLen);
         runLen = 0;
     };
     bool gap = false;  // a rewrite touched the text just before
     for (int i = begin; i < end; ++i) {
         const Token& tok = t[size_t(i)];
-        const bool plain = !tok.replaced && !tok.removed && tok.prefix.isEmpty() &&
-                           tok.suffix.isEmpty();
+        const bool plain =
+            !tok.replaced && !tok.removed && tok.prefix.isEmpty() && tok.suffix.isEmpty();
         if (plain && !gap) {
-            if (runLen == 0)
-                run = tok.text.data();
+            if (runLen == 0) run = tok.text.data();
             runLen += tok.text.size();
             continue;
         }
@@ -74,8 +69,7 @@ View::View(Tokens& tokens, int begin, int end) : m_t(tokens) {
     m_ix.reserve(size_t(end - begin));
     for (int i = begin; i < end; ++i) {
         const Token& tok = tokens[size_t(i)];
-        if (!tok.isTrivia() && !tok.removed)
-            m_ix.push_back(i);
+        if (!tok.isTrivia() && !tok.removed) m_ix.push_back(i);
     }
     m_match.assign(m_ix.size(), -1);
     thread_local std::vector<int> stack;  // reused: views are built several times per statement
@@ -93,14 +87,12 @@ View::View(Tokens& tokens, int begin, int end) : m_t(tokens) {
 }
 
 QString View::render(int kb, int ke) const {
-    if (kb >= ke)
-        return {};
+    if (kb >= ke) return {};
     return renderTokens(m_t, m_ix[size_t(kb)], m_ix[size_t(ke - 1)] + 1);
 }
 
 void View::remove(int kb, int ke) {
-    for (int k = kb; k < ke; ++k)
-        (*this)[k].removed = true;
+    for (int k = kb; k < ke; ++k) (*this)[k].removed = true;
 }
 
 int View::caseEnd(int k) const {
@@ -118,8 +110,7 @@ int View::caseEnd(int k) const {
 }
 
 int View::nameEnd(int k) const {
-    if (k >= size() || !(*this)[k].isWordLike())
-        return k;
+    if (k >= size() || !(*this)[k].isWordLike()) return k;
     int j = k + 1;
     while (j + 1 < size() && (*this)[j].kind == TokenKind::Dot && (*this)[j + 1].isWordLike())
         j += 2;

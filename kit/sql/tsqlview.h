@@ -12,7 +12,7 @@
 namespace tavro::sql::tsql::detail {
 
 class View {
-public:
+  public:
     View(Tokens& tokens, int begin, int end);
 
     int size() const { return int(m_ix.size()); }
@@ -40,7 +40,7 @@ public:
     // Positions of top-level commas in [from, to).
     std::vector<int> topCommas(int from, int to) const;
 
-private:
+  private:
     Tokens& m_t;
     std::vector<int> m_ix;
     std::vector<int> m_match;
