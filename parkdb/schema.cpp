@@ -226,6 +226,18 @@ void applyHandleSetup(sqlite3* db) {
 
 void registerSchemaHooks(sql::RoutineRegistry& registry) {
     registry.addOpenHook([](sqlite3* db, const QString&) { applyHandleSetup(db); });
+    // Computed view columns carry no declared type in SQLite; these are the types SQL Server
+    // reports for them, so that the client's fields get the same types on both.
+    static const struct {
+        const char* column;
+        const char* type;
+    } hints[] = {
+        {"KULLANILDI", "INT"},          {"VALIDEND", "DATETIME"},   {"BILETDURUMU", "VARCHAR(10)"},
+        {"NAMESURNAME", "VARCHAR(50)"}, {"MCARDNO", "NVARCHAR(4)"}, {"BLACKLIST", "BIT"},
+        {"LOGTIME", "DATETIME"},        {"USER", "NVARCHAR(101)"},
+    };
+    for (const auto& h : hints)
+        registry.addResultTypeHint(QString::fromLatin1(h.column), QString::fromLatin1(h.type));
 }
 
 void createSchema(const QString& dir) {

@@ -120,7 +120,20 @@ struct Connection::Impl {
     // Adds key, auto-increment, read-only and default information to columns that come straight
     // from a table.
     void describe(ResultSet& rs) {
-        for (Column& c : rs.columns) {
+        const RoutineRegistry& reg = RoutineRegistry::global();
+        for (int ci = 0; ci < rs.columns.size(); ++ci) {
+            Column& c = rs.columns[ci];
+            if (c.declType.isEmpty() && c.table.isEmpty()) {
+                // An expression column: the embedded database may know what SQL Server would
+                // report for it.
+                const QString hint = reg.resultTypeHint(c.name);
+                if (!hint.isEmpty()) {
+                    c.declType = hint;
+                    c.type = lite::typeFromDecl(hint, &c.size);
+                    for (QVariantList& row : rs.rows) row[ci] = lite::fromStorage(row[ci], c.type);
+                }
+                continue;
+            }
             if (c.table.isEmpty() || c.baseName.isEmpty()) continue;
             const char* decl = nullptr;
             const char* coll = nullptr;
@@ -135,10 +148,10 @@ struct Connection::Impl {
             // An INTEGER PRIMARY KEY is the rowid: the database assigns it like an identity.
             c.autoIncrement = autoinc || (pk && d.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0);
             const auto& info = columnsOf(c.table);
-            auto ci = info.constFind(c.baseName.toUpper());
-            if (ci != info.constEnd()) {
-                c.defaultValue = ci->defaultValue;
-                c.readOnly = ci->generated;
+            auto found = info.constFind(c.baseName.toUpper());
+            if (found != info.constEnd()) {
+                c.defaultValue = found->defaultValue;
+                c.readOnly = found->generated;
             }
             if (c.autoIncrement) c.readOnly = true;
         }

@@ -1,5 +1,7 @@
 #include "kit/sql/routines.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <cstring>
 
 #include "kit/sql/sqlerror.h"
@@ -63,6 +65,14 @@ void RoutineRegistry::addScalarFunction(ScalarFunctionDef def) {
 }
 void RoutineRegistry::addOpenHook(std::function<void(sqlite3*, const QString&)> hook) {
     m_hooks.append(std::move(hook));
+}
+
+void RoutineRegistry::addResultTypeHint(const QString& column, const QString& declType) {
+    m_typeHints.insert(column.toUpper(), declType);
+}
+
+QString RoutineRegistry::resultTypeHint(const QString& column) const {
+    return m_typeHints.value(column.toUpper());
 }
 
 const ProcedureDef* RoutineRegistry::procedure(const QString& name) const {
@@ -174,6 +184,7 @@ struct TvfCursor {
     sqlite3_vtab_cursor base{};
     ResultSet rows;
     QVariantList args;
+    QVariant packed;  // the packed arguments as they came, when they came packed
     int row = 0;
 };
 
@@ -241,6 +252,32 @@ int tvfClose(sqlite3_vtab_cursor* cur) {
     return SQLITE_OK;
 }
 
+// SQLite omits its own re-check of an argument's equality only for the first 16 constraints; past
+// that a NULL argument (NULL = NULL is not true) would drop every row. The translator therefore
+// packs all arguments of a table-valued call into one value: FN(tsql_tvfargs(a, b, ...)).
+constexpr char kPackedArgsMagic[] = "TVFA1";
+
+void packArgs(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QVariantList args;
+    for (int i = 0; i < argc; ++i) args.append(fromValue(argv[i]));
+    QByteArray blob(kPackedArgsMagic);
+    QDataStream out(&blob, QIODevice::Append);
+    out << args;
+    sqlite3_result_blob64(ctx, blob.constData(), sqlite3_uint64(blob.size()), SQLITE_TRANSIENT);
+}
+
+bool unpackArgs(const QVariant& v, QVariantList* args) {
+    if (v.typeId() != QMetaType::QByteArray) return false;
+    const QByteArray blob = v.toByteArray();
+    if (!blob.startsWith(kPackedArgsMagic)) return false;
+    QDataStream in(blob.mid(int(sizeof kPackedArgsMagic) - 1));
+    QVariantList list;
+    in >> list;
+    if (in.status() != QDataStream::Ok) return false;
+    *args = list;
+    return true;
+}
+
 int tvfFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_value** argv) {
     auto* c = reinterpret_cast<TvfCursor*>(cur);
     auto* t = reinterpret_cast<TvfTable*>(cur->pVtab);
@@ -250,6 +287,15 @@ int tvfFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlit
     for (int a = 0; a < nArgs; ++a) {
         if ((idxNum & (1 << a)) && used < argc) c->args.append(fromValue(argv[used++]));
         else c->args.append(QVariant());
+    }
+    QVariantList packed;
+    if (!c->args.isEmpty() && unpackArgs(c->args.first(), &packed)) {
+        // The packed value stays in the first hidden column, so any re-check still matches.
+        c->packed = c->args.first();
+        c->args = packed;
+        while (c->args.size() < nArgs) c->args.append(QVariant());
+    } else {
+        c->packed = QVariant();
     }
     c->row = 0;
     try {
@@ -280,6 +326,8 @@ int tvfColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
         // Result sets may order their columns differently from the declaration: match by name.
         const int idx = c->rows.indexOf(t->data->def.columns[col].name);
         toResult(ctx, c->rows.value(c->row, idx));
+    } else if (c->packed.isValid()) {
+        toResult(ctx, col == nCols ? c->packed : QVariant());
     } else {
         toResult(ctx, c->args.value(col - nCols));
     }
@@ -315,6 +363,9 @@ const sqlite3_module kTvfModule = makeTvfModule();
 }  // namespace
 
 void installRoutines(sqlite3* db, const QString& databaseName, const RoutineRegistry& registry) {
+    if (sqlite3_create_function_v2(db, "tsql_tvfargs", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   packArgs, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw SqlError(QString::fromUtf8(sqlite3_errmsg(db)));
     for (const ScalarFunctionDef* def : registry.scalarFunctions()) {
         auto* copy = new ScalarFunctionDef(*def);
         const int rc = sqlite3_create_function_v2(

@@ -69,6 +69,12 @@ public:
     // Runs on every SQLite handle a Connection opens (collations, pragmas, temp views).
     void addOpenHook(std::function<void(sqlite3*, const QString& databaseName)> hook);
 
+    // Declared type of a computed result column that SQLite cannot report (a view's expression
+    // column), by column name: "VALIDEND" -> "DATETIME". Applied only to columns without a
+    // declared type of their own.
+    void addResultTypeHint(const QString& column, const QString& declType);
+    QString resultTypeHint(const QString& column) const;
+
     const ProcedureDef* procedure(const QString& name) const;
     const TableFunctionDef* tableFunction(const QString& name) const;
     QList<const TableFunctionDef*> tableFunctions() const;
@@ -83,6 +89,7 @@ private:
     QHash<QString, TableFunctionDef> m_tvfs;
     QHash<QString, ScalarFunctionDef> m_scalars;
     QList<std::function<void(sqlite3*, const QString&)>> m_hooks;
+    QHash<QString, QString> m_typeHints;  // upper-cased column name -> declared type
 };
 
 // Installs the registry's routines on an open handle: scalar functions, table-valued functions
