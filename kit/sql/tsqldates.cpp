@@ -32,10 +32,8 @@ bool readTime(QStringView s, qsizetype& i, QTime* out) {
         if (d != 2) return false;
         if (i < s.size() && (s[i] == u'.' || s[i] == u':')) {
             ++i;
-            const qsizetype start = i;
             int frac = readNumber(s, i, &d);
             while (i < s.size() && s[i].isDigit()) ++i;  // digits beyond milliseconds
-            Q_UNUSED(start);
             while (d > 3) {
                 frac /= 10;
                 --d;

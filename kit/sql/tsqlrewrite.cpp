@@ -143,8 +143,7 @@ void rewriteAliases(View& v, int from) {
                            first.kind == K::String ||
                            (first.kind == K::Word && !first.is("CASE") && !first.is("NOT"));
         if (named && s + 2 < c && v[s + 1].isOp("=")) {
-            const QString alias =
-                first.kind == K::String ? first.text.toString() : first.text.toString();
+            const QString alias = first.text.toString();  // SQLite takes 'x' as an alias too
             v.remove(s, s + 2);
             v[c - 1].suffix += QStringLiteral(" AS ") + alias;
         }
@@ -208,6 +207,21 @@ bool rewriteSelects(View& v) {
     return true;
 }
 
+// "FROM FN(a, b, ...)" (also after JOIN) calls a table-valued function. SQLite re-checks the
+// equality of each argument past the 16th itself, and NULL = NULL is never true, so the arguments
+// travel packed in one value: FN(tsql_tvfargs(a, b, ...)). The connection unpacks them.
+void rewriteTableFunctions(View& v) {
+    for (int k = 0; k + 2 < v.size(); ++k) {
+        if (!v.is(k, "FROM") && !v.is(k, "JOIN") && !v.is(k, "APPLY")) continue;
+        const int n = v.nameEnd(k + 1);
+        if (n == k + 1 || n >= v.size() || v[n].kind != TokenKind::LParen) continue;
+        const int close = v.match(n);
+        if (close <= n + 1) continue;  // "FN()": nothing to pack
+        v[n].suffix += QStringLiteral("tsql_tvfargs(");
+        v[close].prefix.prepend(u')');
+    }
+}
+
 bool hasUnsupported(const View& v) {
     for (int k = 0; k + 1 < v.size(); ++k) {
         if ((v.is(k, "CROSS") || v.is(k, "OUTER")) && v.is(k + 1, "APPLY")) return true;
@@ -225,6 +239,7 @@ bool rewriteStructure(View& v) {
     if (hasUnsupported(v)) return false;
     rewriteCalls(v);
     rewriteConcat(v);
+    rewriteTableFunctions(v);
     return rewriteSelects(v);
 }
 
