@@ -220,6 +220,43 @@ TEST_F(SqliteFile, ProceduresRunInASavepointAndTableFunctionsTakeArguments) {
     EXPECT_EQ(range.scalar().toInt(), 9);
 }
 
+// Regression: SQLite re-checks arguments past the 16th itself, and NULL = NULL is never true, so a
+// NULL there used to drop every row of the function.
+TEST_F(SqliteFile, TableFunctionsKeepNullArgumentsPastTheSixteenth) {
+    TableFunctionDef tvf;
+    tvf.name = QStringLiteral("FN_TEST_MANY");
+    for (int i = 0; i < 21; ++i) tvf.params << QStringLiteral("@A%1").arg(i);
+    tvf.columns = {Column{QStringLiteral("NULLS")}, Column{QStringLiteral("LAST")}};
+    tvf.fn = [](sqlite3*, const QVariantList& args) {
+        ResultSet rs;
+        rs.addColumn(QStringLiteral("NULLS"));
+        rs.addColumn(QStringLiteral("LAST"));
+        int nulls = 0;
+        for (const QVariant& a : args) nulls += a.isNull() ? 1 : 0;
+        rs.rows.append(QVariantList{nulls, args.value(20)});
+        return rs;
+    };
+    RoutineRegistry::global().addTableFunction(tvf);
+    const QString args = QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, NULL, NULL, :x, NULL, :last");
+    const ResultSet rs = conn.execute(QStringLiteral("SELECT * FROM [dbo].[FN_TEST_MANY](") + args + u')',
+                                      {{QStringLiteral("x"), QVariant()}, {QStringLiteral("last"), QStringLiteral("son")}});
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, QStringLiteral("NULLS")).toInt(), 4);
+    EXPECT_EQ(rs.value(0, QStringLiteral("LAST")).toString(), QStringLiteral("son"));
+}
+
+// Computed columns of views carry no declared type in SQLite; the registry's hints give them the
+// type SQL Server reports.
+TEST_F(SqliteFile, ExpressionColumnsTakeTheirHintedType) {
+    RoutineRegistry::global().addResultTypeHint(QStringLiteral("HINTED_WHEN"), QStringLiteral("DATETIME"));
+    const ResultSet rs = conn.execute(QStringLiteral(
+        "SELECT COALESCE(CREATED, '2026-01-02 03:04:05.000') AS HINTED_WHEN, COALESCE(CREATED, '') AS PLAIN FROM ITEMS ORDER BY ID"));
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.columns[0].type, QMetaType::QDateTime);
+    EXPECT_EQ(rs.value(1, 0).toDateTime(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    EXPECT_EQ(rs.value(0, 1).typeId(), QMetaType::QString);
+}
+
 TEST_F(SqliteFile, ExecAndBatchesGoThroughTheAdaptation) {
     RoutineRegistry::global().addProcedure(
         {QStringLiteral("SP_TEST_NEXT"), {QStringLiteral("@TABLE"), QStringLiteral("@ID")},
