@@ -132,17 +132,17 @@ TEST_F(PriceRoutines, BoothsQueryTextReachesTheFunction) {
     const qint64 agency = addAgency(QStringLiteral("Acente"), tmpl, 10.0);
     addRate(tour, {.market = kDomestic, .adult = 80.0, .child = 40.0});
     addRate(tour, {.seller = tmpl, .adult = 70.0, .child = 35.0});
-    // No ticket type and no campaign are passed as 0.
-    ResultSet rs = priceQuery(
-        args(session, tour, kChild, kDomestic, QVariant(), 0, 0, QStringLiteral("2027-03-01")));
+    // No ticket type and no campaign: NULL, as the booth sends them.
+    ResultSet rs = priceQuery(args(session, tour, kChild, kDomestic, QVariant(), QVariant(),
+                                   QVariant(), QStringLiteral("2027-03-01")));
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("PRICE")).toDouble(), 40.0);
-    rs = priceQuery(
-        args(session, tour, kAdult, kDomestic, agency, 0, 0, QStringLiteral("2027-03-01")));
+    rs = priceQuery(args(session, tour, kAdult, kDomestic, agency, QVariant(), QVariant(),
+                         QStringLiteral("2027-03-01")));
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("PRICE")).toDouble(), 70.0);
     EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("AGENCY_COMMISSION")).toDouble(), 7.0);
-    EXPECT_TRUE(priceQuery(args(session, tour, kBaby, kDomestic, QVariant(), 0, 0,
+    EXPECT_TRUE(priceQuery(args(session, tour, kBaby, kDomestic, QVariant(), QVariant(), QVariant(),
                                 QStringLiteral("2027-03-01")))
                     .isEmpty());
 }
