@@ -459,6 +459,12 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
                     break;
                 }
                 case tsql::Step::Kind::Sql: {
+                    // A schema change makes the catalogue read so far stale.
+                    const QStringView head = QStringView(step.sql).trimmed().left(6);
+                    if (head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive) ||
+                        head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
+                        head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
+                        d.tableInfo.clear();
                     lite::Stmt& st = d.prepared(step.sql);
                     bindStatement(st, vars, params);
                     if (st.columnCount() > 0) {

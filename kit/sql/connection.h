@@ -72,7 +72,8 @@ public:
     QSqlDatabase qtDatabase();
     sqlite3* sqliteHandle();  // nullptr unless SQLite
 
-    // Identity of the last inserted row (SQLite rowid / SCOPE_IDENTITY()).
+    // Identity of the last inserted row: SQLite's last rowid; on SQL Server @@IDENTITY, asked in a
+    // batch of its own (SCOPE_IDENTITY() would be empty there), which a trigger's insert can change.
     QVariant lastInsertId();
 
     struct Impl;

@@ -301,6 +301,9 @@ QVariant fromStorage(const QVariant& stored, QMetaType::Type type) {
 ResultSet readAll(Stmt& st) {
     ResultSet rs;
     sqlite3_stmt* h = st.handle();
+    // The first step comes before the columns are read: a statement prepared before a schema
+    // change is compiled again inside step, and "SELECT *" may then have other columns.
+    bool row = st.step();
     const int n = st.columnCount();
     rs.columns.reserve(n);
     QList<QMetaType::Type> types;
@@ -317,18 +320,18 @@ ResultSet readAll(Stmt& st) {
         rs.columns.append(c);
         types.append(c.type);
     }
-    while (st.step()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) row.append(fromStorage(st.value(i), types[i]));
-        rs.rows.append(std::move(row));
+    for (; row; row = st.step()) {
+        QVariantList values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i) values.append(fromStorage(st.value(i), types[i]));
+        rs.rows.append(std::move(values));
     }
     // Columns without a declared type (expressions) take the type of their first non-null value.
     for (int i = 0; i < n; ++i) {
         if (rs.columns[i].type != QMetaType::UnknownType) continue;
-        for (const auto& row : rs.rows) {
-            if (!row[i].isNull()) {
-                rs.columns[i].type = QMetaType::Type(row[i].typeId());
+        for (const auto& r : rs.rows) {
+            if (!r[i].isNull()) {
+                rs.columns[i].type = QMetaType::Type(r[i].typeId());
                 break;
             }
         }

@@ -152,6 +152,19 @@ TEST_F(SqliteFile, TransactionsCommitRollBackAndNest) {
     EXPECT_THROW(conn.commit(), SqlError);
 }
 
+// Regression: a cached "SELECT *" kept its old column list after ALTER TABLE ADD, and the
+// catalogue (defaults, read-only) stayed as first read.
+TEST_F(SqliteFile, SchemaChangesReachCachedStatementsAndTheCatalogue) {
+    const QString sql = QStringLiteral("SELECT * FROM [ITEMS] WITH(NOLOCK ) WHERE ID = 1");
+    EXPECT_EQ(conn.execute(sql).indexOf(QStringLiteral("FLAG")), -1);
+    conn.execute(QStringLiteral("ALTER TABLE [ITEMS] ADD [FLAG] BIT DEFAULT 1"));
+    const ResultSet rs = conn.execute(sql);
+    const int flag = rs.indexOf(QStringLiteral("FLAG"));
+    ASSERT_GE(flag, 0);
+    EXPECT_EQ(rs.columns[flag].type, QMetaType::Bool);
+    EXPECT_EQ(rs.columns[flag].defaultValue, QStringLiteral("1"));
+}
+
 TEST_F(SqliteFile, InsertReportsChangesAndIdentity) {
     const ResultSet rs = conn.execute(QStringLiteral("INSERT INTO ITEMS (NAME, QTY) VALUES (:n, :q)"),
                                       {{QStringLiteral("n"), QStringLiteral("Çay")}, {QStringLiteral("q"), 3}});
