@@ -46,9 +46,10 @@ void QueryHelpers::qRunL(const QString& statement, sql::Connection* connection,
     widgets::BusyCursor busy;
     sql::Connection& conn = connection ? *connection : m_db;
     if (isSelectStatement(statement)) {
-        qL.setSql(statement);
+        qL.setCommandText(statement);
         qL.setConnection(&conn);
-        qL.params() = params;
+        qL.clearParams();
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) qL.setParam(it.key(), it.value());
         try {
             qL.open();
         } catch (const AppError& e) {
@@ -70,13 +71,14 @@ void QueryHelpers::qRunL(const QString& statement, sql::Connection* connection,
 
 int QueryHelpers::SqlLookupInteger(const QString& statement, const QVariantMap& params) {
     qL.close();
-    qL.setForwardOnly(true);
+    qL.setCursorType(data::CursorType::ForwardOnly);
     int result = 0;
     try {
         qRunL(statement, &m_db, params);
-        if (qL.active() && !qL.eof()) {
+        if (qL.active() && !qL.isEmpty() && qL.fieldCount() > 0) {
             bool ok = false;
-            const QVariant v = qL.value(0);
+            qL.first();
+            const QVariant v = qL.field(0)->value();
             result = v.isNull() ? 0 : v.toInt(&ok);
             if (!v.isNull() && !ok) {
                 // A non-integer first column is an error of the statement, not a 0 from the data.
@@ -89,7 +91,7 @@ int QueryHelpers::SqlLookupInteger(const QString& statement, const QVariantMap& 
         result = 0;
     }
     qL.close();
-    qL.setForwardOnly(false);
+    qL.setCursorType(data::CursorType::Static);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "dataset/tddset.h"
 #include "kit/sql/connection.h"
 #include "kit/sql/resultset.h"
 
@@ -62,7 +63,7 @@ bool isSelectStatement(const QString& statement);
 
 class QueryHelpers {
 public:
-    explicit QueryHelpers(sql::Connection& db) : m_db(db), qL(&db) {}
+    explicit QueryHelpers(sql::Connection& db) : m_db(db), qL(&db) { qL.setName(QStringLiteral("qL")); }
 
     // Opens a new query on DB and returns it open; errors reach the caller.
     std::unique_ptr<PlainQuery> QRun(const QString& sqlText, const QVariantMap& params = {});
@@ -76,7 +77,9 @@ public:
     int SqlLookupInteger(const QString& statement, const QVariantMap& params = {});
 
     sql::Connection& m_db;
-    PlainQuery qL;
+    // The shared query: a table dataset given its command text directly, so its own SELECT
+    // generation does not apply.
+    dataset::TDDSet qL;
 };
 
 // A date text in the locale's short date format; throws AppError for a text that is not a date.
