@@ -222,6 +222,45 @@ void rewriteTableFunctions(View& v) {
     }
 }
 
+// Count of TOP or OFFSET/FETCH at k: a number, parameter, variable or parenthesised
+// expression. Returns the position after it, or -1.
+int readCount(const View& v, int k, QString* count) {
+    if (k >= v.size())
+        return -1;
+    const Token& n = v[k];
+    if (n.kind == K::LParen && v.match(k) > k) {
+        *count = v.render(k, v.match(k) + 1);
+        return v.match(k) + 1;
+    }
+    if (n.kind == K::Number || n.kind == K::Parameter || n.kind == K::Variable) {
+        *count = n.text.toString();
+        return k + 1;
+    }
+    return -1;
+}
+
+// ORDER BY ... OFFSET n ROWS [FETCH NEXT m ROWS ONLY] is LIMIT m OFFSET n.
+void rewriteOffsets(View& v) {
+    for (int k = 1; k < v.size(); ++k) {
+        if (!v[k].is("OFFSET"))
+            continue;
+        QString offset, fetch = QStringLiteral("-1");
+        int j = readCount(v, k + 1, &offset);
+        if (j < 0 || !(v.is(j, "ROWS") || v.is(j, "ROW")))
+            continue;
+        ++j;
+        if (v.is(j, "FETCH") && (v.is(j + 1, "NEXT") || v.is(j + 1, "FIRST"))) {
+            const int e = readCount(v, j + 2, &fetch);
+            if (e < 0 || !(v.is(e, "ROWS") || v.is(e, "ROW")) || !v.is(e + 1, "ONLY"))
+                continue;
+            j = e + 2;
+        }
+        v[k].replace(QStringLiteral("LIMIT ") + fetch + QStringLiteral(" OFFSET ") + offset);
+        v.remove(k + 1, j);
+        k = j - 1;
+    }
+}
+
 bool hasUnsupported(const View& v) {
     for (int k = 0; k + 1 < v.size(); ++k) {
         if ((v.is(k, "CROSS") || v.is(k, "OUTER")) && v.is(k + 1, "APPLY")) return true;
@@ -240,6 +279,7 @@ bool rewriteStructure(View& v) {
     rewriteCalls(v);
     rewriteConcat(v);
     rewriteTableFunctions(v);
+    rewriteOffsets(v);
     return rewriteSelects(v);
 }
 

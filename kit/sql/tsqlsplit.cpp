@@ -1,6 +1,5 @@
 // Where the statements of a T-SQL batch begin and end.
 #include "kit/sql/tsqlbatch.h"
-
 #include "kit/sql/tsqlview.h"
 
 namespace tavro::sql::tsql::detail {
@@ -83,6 +82,8 @@ std::vector<Range> split(const View& v) {
                 cont = cont || (kind == Kind::Update && !setSeen);
             } else if (t.is("EXEC") || t.is("EXECUTE")) {
                 cont = cont || (kind == Kind::Insert && !sourceSeen);
+            } else if (t.is("FETCH")) {
+                cont = cont || prev.is("ROWS") || prev.is("ROW");  // OFFSET n ROWS FETCH NEXT
             }
             if (!cont) close(k);
         }

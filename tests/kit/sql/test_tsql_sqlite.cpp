@@ -138,6 +138,9 @@ TEST_F(TsqlOnSqlite, TopWithOrderByAndInSubqueries) {
             "SELECT COUNT(*) FROM T WHERE ID IN (SELECT TOP (2) ID FROM T ORDER BY ID DESC)")),
         QStringLiteral("2"));
     EXPECT_EQ(run(QStringLiteral("SELECT TOP 0 * FROM T")), QStringList());
+    EXPECT_EQ(
+        run(QStringLiteral("SELECT ID FROM T ORDER BY ID OFFSET 1 ROWS FETCH NEXT 2 ROWS ONLY")),
+        (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(run(QStringLiteral(
                   "SELECT * FROM (SELECT TOP 1 ID FROM T ORDER BY ID DESC) A "
                   "UNION ALL SELECT * FROM (SELECT TOP 1 ID FROM T ORDER BY ID) B ORDER BY 1")),
