@@ -12,7 +12,7 @@ using K = TokenKind;
 
 enum class Cat { Unknown, Integer, Real, Decimal, Text, Blob, Date, Time, DateTime, Bit, Guid };
 
-struct TypeSpec {
+struct TypeInfo {
     Cat cat = Cat::Unknown;
     QString name;     // upper case, with its size: "NVARCHAR(50)", "DECIMAL(18,2)"
     int length = 30;  // text types: characters kept (T-SQL's default for CONVERT/CAST is 30)
@@ -21,57 +21,57 @@ struct TypeSpec {
 };
 
 // Reads a type from positions [kb, ke).
-TypeSpec parseType(const View& v, int kb, int ke) {
-    TypeSpec spec;
-    if (kb >= ke || !v[kb].isWordLike()) return spec;
+TypeInfo parseType(const View& v, int kb, int ke) {
+    TypeInfo info;
+    if (kb >= ke || !v[kb].isWordLike()) return info;
     const QString base = v[kb].name().toUpper();
-    spec.name = base;
+    info.name = base;
     QStringList sizes;
     if (kb + 1 < ke) {
         if (v[kb + 1].kind != K::LParen || v.match(kb + 1) != ke - 1)
-            return spec;  // not a plain type: leave the call alone
+            return info;  // not a plain type: leave the call alone
         for (int k = kb + 2; k < ke - 1; ++k) {
             if (v[k].kind == K::Number)
                 sizes << v[k].text.toString();
             else if (v[k].is("MAX"))
                 sizes << QStringLiteral("MAX");
             else if (v[k].kind != K::Comma)
-                return spec;
+                return info;
         }
-        spec.name += u'(' + sizes.join(u',') + u')';
+        info.name += u'(' + sizes.join(u',') + u')';
     }
     const QStringView b(base);
     if (oneOf(b, {"INT", "INTEGER", "BIGINT", "SMALLINT", "TINYINT"})) {
-        spec.cat = Cat::Integer;
+        info.cat = Cat::Integer;
     } else if (oneOf(b, {"FLOAT", "REAL"})) {
-        spec.cat = Cat::Real;
+        info.cat = Cat::Real;
     } else if (oneOf(b, {"DECIMAL", "NUMERIC", "DEC"})) {
-        spec.cat = Cat::Decimal;
-        spec.scale = sizes.size() > 1 ? sizes[1].toInt() : 0;
+        info.cat = Cat::Decimal;
+        info.scale = sizes.size() > 1 ? sizes[1].toInt() : 0;
     } else if (oneOf(b, {"MONEY", "SMALLMONEY"})) {
-        spec.cat = Cat::Decimal;
-        spec.scale = 4;
+        info.cat = Cat::Decimal;
+        info.scale = 4;
     } else if (isTextType(b)) {
-        spec.cat = Cat::Text;
+        info.cat = Cat::Text;
         if (!sizes.isEmpty()) {
-            spec.max = sizes[0] == QLatin1String("MAX");
-            spec.length = spec.max ? 0 : sizes[0].toInt();
+            info.max = sizes[0] == QLatin1String("MAX");
+            info.length = info.max ? 0 : sizes[0].toInt();
         }
-        if (oneOf(b, {"TEXT", "NTEXT"})) spec.max = true;
+        if (oneOf(b, {"TEXT", "NTEXT"})) info.max = true;
     } else if (oneOf(b, {"VARBINARY", "BINARY", "IMAGE"})) {
-        spec.cat = Cat::Blob;
+        info.cat = Cat::Blob;
     } else if (equalsKeyword(b, "DATE")) {
-        spec.cat = Cat::Date;
+        info.cat = Cat::Date;
     } else if (equalsKeyword(b, "TIME")) {
-        spec.cat = Cat::Time;
+        info.cat = Cat::Time;
     } else if (oneOf(b, {"DATETIME", "DATETIME2", "SMALLDATETIME", "DATETIMEOFFSET"})) {
-        spec.cat = Cat::DateTime;
+        info.cat = Cat::DateTime;
     } else if (equalsKeyword(b, "BIT")) {
-        spec.cat = Cat::Bit;
+        info.cat = Cat::Bit;
     } else if (equalsKeyword(b, "UNIQUEIDENTIFIER")) {
-        spec.cat = Cat::Guid;
+        info.cat = Cat::Guid;
     }
-    return spec;
+    return info;
 }
 
 // True for the types SQLite's CAST keeps (with affinity); false for those tsql_convert handles.
@@ -103,7 +103,7 @@ void rewriteCast(View& v, int k) {
     const int open = k + 1, close = v.match(open);
     const int as = v.findTop(open + 1, close, "AS");
     if (as < 0) return;
-    const TypeSpec t = parseType(v, as + 1, close);
+    const TypeInfo t = parseType(v, as + 1, close);
     if (t.cat == Cat::Unknown) return;
     if (!castable(t.cat)) {
         v[k].replace(QStringLiteral("tsql_convert"));
@@ -126,7 +126,7 @@ void rewriteConvert(View& v, int k) {
     const int open = k + 1, close = v.match(open);
     const std::vector<int> commas = v.topCommas(open + 1, close);
     if (commas.empty()) return;
-    const TypeSpec t = parseType(v, open + 1, commas[0]);
+    const TypeInfo t = parseType(v, open + 1, commas[0]);
     if (t.cat == Cat::Unknown) return;
     const bool styled = commas.size() > 1;
     if (!castable(t.cat) || (t.cat == Cat::Text && styled)) {

@@ -100,12 +100,12 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     // "NVARCHAR(10)", "DECIMAL(18,2)": the name and the sizes in parentheses
-    const QString spec = argText(argv[0]).toUpper();
-    const qsizetype paren = spec.indexOf(u'(');
-    const QString type = (paren < 0 ? spec : spec.left(paren)).trimmed();
+    const QString written = argText(argv[0]).toUpper();
+    const qsizetype paren = written.indexOf(u'(');
+    const QString type = (paren < 0 ? written : written.left(paren)).trimmed();
     const QStringList sizes =
         paren < 0 ? QStringList()
-                  : spec.mid(paren + 1).remove(u')').split(u',', Qt::SkipEmptyParts);
+                  : written.mid(paren + 1).remove(u')').split(u',', Qt::SkipEmptyParts);
     const int style = argc > 2 && !isNull(argv[2]) ? sqlite3_value_int(argv[2]) : -1;
     if (type == u"DATE" || type == u"TIME" || type.startsWith(u"DATETIME") ||
         type == u"SMALLDATETIME") {
