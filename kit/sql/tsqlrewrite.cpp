@@ -105,6 +105,13 @@ bool rewriteLexical(View& v) {
             default:
                 break;
         }
+        // SQLite's [names] cannot hold ']': T-SQL's "]]" escape becomes a "quoted" name.
+        if (tok.kind == K::Bracketed && !tok.removed && !tok.replaced &&
+            tok.text.contains(QStringLiteral("]]"))) {
+            QString name = tok.name();
+            name.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            tok.replace(u'"' + name + u'"');
+        }
     }
     return removed;
 }

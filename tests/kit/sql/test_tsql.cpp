@@ -60,6 +60,7 @@ const Case kCases[] = {
     {"index hint alone", "SELECT  * FROM [PACKAGETOUR] WITH(INDEX=IX_PORTAL)  WHERE (PLU = 1)",
      "SELECT * FROM [PACKAGETOUR] WHERE (PLU = 1)"},
     {"table probe", "SELECT TOP 1 * FROM [PACKAGETOUR]", "SELECT * FROM [PACKAGETOUR] LIMIT 1"},
+    {"bracket escape", "SELECT [a]]b], [x\"y]]] FROM [T]]1]", "SELECT \"a]b\", \"x\"\"y]\" FROM \"T]1\""},
     {"price function", "SELECT * FROM [dbo].[FN_PORTAL_TOURPRICE](:SESSION, 282, 4925, :TARIH)",
      "SELECT * FROM [FN_PORTAL_TOURPRICE](tsql_tvfargs(:SESSION, 282, 4925, :TARIH))"},
     {"rates of today",
