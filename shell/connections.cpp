@@ -12,6 +12,9 @@ QString logConnectionString(const QString& mainString) {
 }
 
 void Connections::ApplyConnectionStrings() {
+    // The ODBC driver that reaches SQL Server differs per workstation (FreeTDS, Microsoft's).
+    sql::setOdbcDriver(ConfigReadString(QStringLiteral("Sistem"), QStringLiteral("ODBC Surucusu"),
+                                        sql::defaultOdbcDriver()));
     // setConnectionString closes a connected connection first.
     DB.setConnectionString(InvertText(DatabaseIniRead(QStringLiteral("Sql Server Params"),
                                                       QStringLiteral("Param1"), QString())));

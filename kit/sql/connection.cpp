@@ -189,12 +189,12 @@ void Connection::setConnectionString(const QString& s) {
 
 Dialect Connection::dialect() const {
     if (m_impl && connected()) return m_impl->target.dialect;
-    return resolveConnectionString(m_connectionString, defaultOdbcDriver()).dialect;
+    return resolveConnectionString(m_connectionString, odbcDriver()).dialect;
 }
 
 QString Connection::databaseName() const {
     if (m_impl && connected()) return m_impl->target.databaseName;
-    return resolveConnectionString(m_connectionString, defaultOdbcDriver()).databaseName;
+    return resolveConnectionString(m_connectionString, odbcDriver()).databaseName;
 }
 
 bool Connection::connected() const { return m_impl && m_impl->qdb.isValid() && m_impl->qdb.isOpen(); }
@@ -204,7 +204,7 @@ void Connection::open() {
     Impl& d = impl();
     d.shutdown();
     m_txDepth = 0;
-    d.target = resolveConnectionString(m_connectionString, defaultOdbcDriver());
+    d.target = resolveConnectionString(m_connectionString, odbcDriver());
     if (d.target.dialect == Dialect::None) throw SqlError(d.target.error);
 
     d.qtName = QStringLiteral("tavro-%1-%2").arg(m_name).arg(g_connectionCounter.fetchAndAddRelaxed(1));

@@ -54,6 +54,14 @@ QString defaultOdbcDriver() {
 }
 
 namespace {
+QString g_odbcDriver;
+}  // namespace
+
+void setOdbcDriver(const QString& name) { g_odbcDriver = name.trimmed(); }
+
+QString odbcDriver() { return g_odbcDriver.isEmpty() ? defaultOdbcDriver() : g_odbcDriver; }
+
+namespace {
 
 // ODBC values with ';', '{' or '}' must be wrapped in braces, '}' doubled.
 QString odbcValue(const QString& v) {

@@ -26,7 +26,11 @@ QHash<QString, QString> splitConnectionString(const QString& s);
 // ("FreeTDS", "ODBC Driver 18 for SQL Server").
 ConnectionTarget resolveConnectionString(const QString& s, const QString& odbcDriver);
 
-// The ODBC driver name used for SQL Server targets (a setting; default depends on the platform).
+// The ODBC driver name used for SQL Server targets when none is set: "FreeTDS" on Linux,
+// "ODBC Driver 17 for SQL Server" on Windows.
 QString defaultOdbcDriver();
+// The driver name connections use from now on (the workstation's setting); empty: the default.
+void setOdbcDriver(const QString& name);
+QString odbcDriver();
 
 }  // namespace tavro::sql

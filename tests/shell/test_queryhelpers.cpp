@@ -7,6 +7,7 @@
 
 #include "kit/os/apperror.h"
 #include "kit/os/clock.h"
+#include "kit/os/inifile.h"
 #include "kit/widgets/dialogs.h"
 #include "shell/attemptlog.h"
 #include "shell/config.h"
@@ -133,8 +134,9 @@ TEST_F(ParkHelpers, AttemptLogStampsEveryPost) {
 }
 
 TEST_F(ParkHelpers, ApplyConnectionStringsReadsInvertedStringsAndTheTestRule) {
-    QTemporaryDir appDir;
+    QTemporaryDir appDir, configDir;
     setAppDir(appDir.path());
+    qputenv("TAVRO_CONFIG_DIR", configDir.path().toUtf8());
     const QString main = park.platformConnectionString();
     const QString test = QStringLiteral("Provider=SQLite;Data Source=") + park.dir() + QStringLiteral("/Qelda.db;Mode=Test");
     DatabaseIniWrite(QStringLiteral("Sql Server Params"), QStringLiteral("Param1"), InvertText(main));
@@ -147,6 +149,10 @@ TEST_F(ParkHelpers, ApplyConnectionStringsReadsInvertedStringsAndTheTestRule) {
     EXPECT_EQ(c.dbLog.connectionString(), logConnectionString(main));
     EXPECT_EQ(c.dbEnt.connectionString(), park.erpConnectionString());
     EXPECT_TRUE(c.uniDb.connectionString().isEmpty());
+    // The ODBC driver is the workstation's setting, written with its default on the first run.
+    EXPECT_EQ(sql::odbcDriver(), sql::defaultOdbcDriver());
+    EXPECT_EQ(ConfigReadString(QStringLiteral("Sistem"), QStringLiteral("ODBC Surucusu"), QString()),
+              sql::defaultOdbcDriver());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(c.dbLog.execute(QStringLiteral("SELECT COUNT(*) FROM STDLOGATTEMPT")).rowCount(), 1);
 
@@ -156,4 +162,11 @@ TEST_F(ParkHelpers, ApplyConnectionStringsReadsInvertedStringsAndTheTestRule) {
     EXPECT_EQ(c.DB.connectionString(), test);
     EXPECT_EQ(c.dbLog.connectionString(), logConnectionString(test));
     EXPECT_EQ(c.dbEnt.connectionString(), park.erpConnectionString());
+
+    os::IniFile(configIniPath())
+        .writeString(QStringLiteral("Sistem"), QStringLiteral("ODBC Surucusu"),
+                     QStringLiteral("ODBC Driver 18 for SQL Server"));
+    c.ApplyConnectionStrings();
+    EXPECT_EQ(sql::odbcDriver(), QStringLiteral("ODBC Driver 18 for SQL Server"));
+    qunsetenv("TAVRO_CONFIG_DIR");
 }
