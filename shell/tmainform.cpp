@@ -207,6 +207,9 @@ void TMainForm::FormCreate(const QString& exePath) {
     FYazarKasaTerminalNo = ConfigReadString(kYazarKasa, QStringLiteral("TerminalNo"), {});
     FYazarKasaKasiyerNo = ConfigReadInteger(kYazarKasa, QStringLiteral("KasiyerNo"), 0);
     FYazarKasaKasiyerSifre = ConfigReadString(kYazarKasa, QStringLiteral("KasiyerSifre"), {});
+    // How long the booth waits for the register (milliseconds): to connect, and for each answer.
+    yk->setZamanAsimi(ConfigReadInteger(kYazarKasa, QStringLiteral("BaglantiZamanAsimi"), 3000),
+                      ConfigReadInteger(kYazarKasa, QStringLiteral("YanitZamanAsimi"), 20000));
 
     FTavroNo = ConfigReadString(kSistem, QStringLiteral("TavroNo"), {});
     FTavroID = q.SqlLookupInteger(

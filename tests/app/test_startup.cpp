@@ -66,6 +66,7 @@ TEST(Startup, FirstRunWritesEveryKeyOfTheCreationStepAndStopsAtTheMissingBoothNu
 TEST(Startup, CreationStepReadsTheBoothAndItsSettings) {
     Booth booth;
     booth.config(QStringLiteral("YazarKasa"), QStringLiteral("Port"), QStringLiteral("5123"));
+    booth.config(QStringLiteral("YazarKasa"), QStringLiteral("YanitZamanAsimi"), QStringLiteral("7000"));
     booth.config(QStringLiteral("Sistem"),
                  QStringLiteral("Urunler Tur Listesi Desinationdan Gelsin"), QStringLiteral("1"));
     const auto form = booth.start();
@@ -80,7 +81,9 @@ TEST(Startup, CreationStepReadsTheBoothAndItsSettings) {
     EXPECT_EQ(form->lblFirmaIsim->text(), QStringLiteral("Morvane Tavro #1"));
     EXPECT_FALSE(form->gbTavro->isVisibleTo(form.get()));
     EXPECT_EQ(form->pc->currentIndex(), 0);
-    EXPECT_NE(form->yk, nullptr);
+    ASSERT_NE(form->yk, nullptr);
+    EXPECT_EQ(form->yk->baglantiZamanAsimi(), 3000);
+    EXPECT_EQ(form->yk->yanitZamanAsimi(), 7000);
     EXPECT_EQ(form->FMacAdresi.size(), 17);
     EXPECT_EQ(shell::appGlobals().AnalysisAdminLevel, 8);
     EXPECT_TRUE(shell::appGlobals().CardGuestFieldsRequired);
