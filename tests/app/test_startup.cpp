@@ -11,6 +11,7 @@
 #include "boothfixture.h"
 #include "kit/os/clock.h"
 #include "printing/cardreader.h"
+#include "payment/tyazarkasa.h"
 #include "shell/runmode.h"
 
 namespace tavro::testing {
