@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "kit/net/lineprotocol.h"
 #include "kit/os/apperror.h"
 
 namespace tavro::payment {
@@ -18,61 +19,6 @@ constexpr qsizetype kMaxReply = 64 * 1024;
 struct LinkFailure {
     QString text;
 };
-
-QString escapeField(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-            case '\\':
-                out += QLatin1String("\\\\");
-                break;
-            case '\t':
-                out += QLatin1String("\\t");
-                break;
-            case '\n':
-                out += QLatin1String("\\n");
-                break;
-            case '\r':
-                out += QLatin1String("\\r");
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-QString unescapeField(const QString& field) {
-    QString out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        const QChar c = field.at(i);
-        if (c != u'\\' || i + 1 == field.size()) {
-            out += c;
-            continue;
-        }
-        const QChar n = field.at(++i);
-        switch (n.unicode()) {
-            case '\\':
-                out += u'\\';
-                break;
-            case 't':
-                out += u'\t';
-                break;
-            case 'n':
-                out += u'\n';
-                break;
-            case 'r':
-                out += u'\r';
-                break;
-            default:
-                out += c;
-                out += n;
-        }
-    }
-    return out;
-}
 
 // What the user reads for each operation in a failure text.
 QString describe(const QString& op) {
@@ -146,7 +92,7 @@ YazarKasaCevap exchange(QTcpSocket& socket, const QString& op, const QStringList
                         int timeoutMs) {
     const QString what = describe(op);
     QStringList fields{op};
-    for (const QString& a : args) fields << escapeField(a);
+    for (const QString& a : args) fields << net::line::escape(a);
     const QByteArray request = fields.join(u'\t').toUtf8() + '\n';
 
     socket.readAll();  // nothing is owed to us between calls; drop strays
@@ -183,7 +129,7 @@ YazarKasaCevap exchange(QTcpSocket& socket, const QString& op, const QStringList
         throw LinkFailure{
             QStringLiteral("Yazarkasadan anlaşılmayan bir yanıt geldi (%1).").arg(what)};
     return YazarKasaCevap{status == u"OK",
-                          parts.size() > 1 ? unescapeField(parts.at(1)) : QString()};
+                          parts.size() > 1 ? net::line::unescape(parts.at(1)) : QString()};
 }
 
 }  // namespace

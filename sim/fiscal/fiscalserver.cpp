@@ -8,7 +8,7 @@
 #include <QTcpSocket>
 #include <future>
 
-#include "sim/fiscal/lineprotocol.h"
+#include "kit/net/lineprotocol.h"
 
 using namespace Qt::StringLiterals;
 
@@ -82,7 +82,7 @@ void FiscalServer::readFrom(QTcpSocket* socket) {
         if (!socket->canReadLine()) {
             if (socket->bytesAvailable() > kMaxLine) {
                 socket->write(
-                    line::join({QStringLiteral("ERR"), QStringLiteral("İstek satırı çok uzun.")}));
+                    net::line::join({QStringLiteral("ERR"), QStringLiteral("İstek satırı çok uzun.")}));
                 socket->disconnectFromHost();
             }
             return;
@@ -93,9 +93,9 @@ void FiscalServer::readFrom(QTcpSocket* socket) {
 }
 
 bool FiscalServer::process(QTcpSocket* socket, const QByteArray& text) {
-    const QStringList fields = line::split(text);
+    const QStringList fields = net::line::split(text);
     if (fields.isEmpty()) {
-        socket->write(line::join({QStringLiteral("ERR"), QStringLiteral("Boş istek.")}));
+        socket->write(net::line::join({QStringLiteral("ERR"), QStringLiteral("Boş istek.")}));
         return true;
     }
     const QString op = fields.first();
@@ -134,7 +134,7 @@ bool FiscalServer::process(QTcpSocket* socket, const QByteArray& text) {
         writeJournal(QJsonDocument(QJsonObject{{u"kapanis"_s, receiptJson(*reply.closed)}})
                          .toJson(QJsonDocument::Compact));
 
-    socket->write(line::join({reply.ok ? u"OK"_s : u"ERR"_s, reply.message}));
+    socket->write(net::line::join({reply.ok ? u"OK"_s : u"ERR"_s, reply.message}));
     socket->flush();
     if (reply.endSession) {
         socket->disconnectFromHost();

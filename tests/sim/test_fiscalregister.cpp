@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/fiscal/fiscalregister.h"
-#include "sim/fiscal/lineprotocol.h"
+#include "kit/net/lineprotocol.h"
 
 using namespace tavro::sim;
 using namespace Qt::StringLiterals;
@@ -190,13 +190,13 @@ TEST(FiscalRegister, StateOutlivesTheConnection) {
 TEST(LineProtocol, FieldsSurviveEscaping) {
     const QStringList fields{u"EBelge"_s,          u"a\tb"_s,    u"iki\nsatır"_s, u"ters\\bölü"_s,
                              u"\\t yazı olarak"_s, u"sonda\\"_s, u""_s,           u"ğüşİöç"_s};
-    const QByteArray wire = line::join(fields);
+    const QByteArray wire = tavro::net::line::join(fields);
     EXPECT_EQ(wire.count('\n'), 1);
     EXPECT_TRUE(wire.endsWith('\n'));
     EXPECT_EQ(wire.count('\t'), fields.size() - 1);
-    EXPECT_EQ(line::split(wire), fields);
-    EXPECT_EQ(line::split("OK\tTamam\r\n"), (QStringList{u"OK"_s, u"Tamam"_s}));
-    EXPECT_TRUE(line::split("\n").isEmpty());
+    EXPECT_EQ(tavro::net::line::split(wire), fields);
+    EXPECT_EQ(tavro::net::line::split("OK\tTamam\r\n"), (QStringList{u"OK"_s, u"Tamam"_s}));
+    EXPECT_TRUE(tavro::net::line::split("\n").isEmpty());
 }
 
 }  // namespace

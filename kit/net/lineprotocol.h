@@ -1,12 +1,12 @@
 #pragma once
-// The register's line protocol as the simulator reads and writes it: one UTF-8 line per
+// The fiscal register's line protocol, as the booth and the register simulator speak it: one UTF-8 line per
 // request ("OPERATION<TAB>arg...") and per reply ("OK|ERR<TAB>Mesaj"), with TAB, LF, CR and
 // backslash escaped inside a field.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-namespace tavro::sim::line {
+namespace tavro::net::line {
 
 // `text` with backslash, TAB, LF and CR written as \\, \t, \n, \r.
 QString escape(const QString& text);
@@ -18,4 +18,4 @@ QStringList split(const QByteArray& line);
 // One line with its LF, fields escaped and joined by TAB.
 QByteArray join(const QStringList& fields);
 
-}  // namespace tavro::sim::line
+}  // namespace tavro::net::line

@@ -1,6 +1,6 @@
-#include "sim/fiscal/lineprotocol.h"
+#include "kit/net/lineprotocol.h"
 
-namespace tavro::sim::line {
+namespace tavro::net::line {
 
 QString escape(const QString& text) {
     QString out;
@@ -74,4 +74,4 @@ QByteArray join(const QStringList& fields) {
     return escaped.join(u'\t').toUtf8() + '\n';
 }
 
-}  // namespace tavro::sim::line
+}  // namespace tavro::net::line
