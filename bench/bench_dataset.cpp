@@ -21,6 +21,7 @@
 #include "dataset/tddtransaction.h"
 #include "kit/os/clock.h"
 #include "kit/sql/connection.h"
+#include "bench/benchpark.h"
 #include "parkdb/demo.h"
 #include "parkdb/parkdb.h"
 #include "parkdb/schema_ddl.h"
@@ -31,38 +32,8 @@ using namespace tavro;
 using Clock = std::chrono::steady_clock;
 using us = std::chrono::duration<double, std::micro>;
 
-int guestCount() {
-    const int n = qEnvironmentVariableIntValue("TAVRO_BENCH_GUESTS");
-    return n > 0 ? n : 1000000;
-}
-
-// The same key as the view benchmarks, so that one generated park serves both.
-QString schemaTag() {
-    QByteArray all;
-    for (const auto& t : parkdb::ddl::platformTables()) all += parkdb::ddl::createTable(t).toUtf8();
-    for (const auto& v : parkdb::ddl::platformViews()) all += v;
-    for (const auto& i : parkdb::ddl::platformIndexes()) all += i;
-    return QString::number(qHash(all), 16);
-}
-
-QString parkDir() {
-    static const QString dir = [] {
-        const QString d =
-            QDir(QDir::tempPath())
-                .absoluteFilePath(
-                    QStringLiteral("tavro-bench-park-%1-%2").arg(guestCount()).arg(schemaTag()));
-        const QString ready = QDir(d).absoluteFilePath(QStringLiteral("ready"));
-        if (!QFile::exists(ready)) {
-            std::fprintf(stderr, "generating a park with %d guests...\n", guestCount());
-            parkdb::createDemoPark(d, os::Clock::today());
-            parkdb::generateHistory(d, guestCount(), 1);
-            QFile f(ready);
-            f.open(QIODevice::WriteOnly);
-        }
-        return d;
-    }();
-    return dir;
-}
+using bench::guestCount;
+using bench::parkDir;
 
 void BM_OpenTicketList(benchmark::State& state) {
     sql::Connection conn(QStringLiteral("bench-open"));
