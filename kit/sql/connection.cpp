@@ -60,6 +60,10 @@ bool isSafeIdentifier(const QString& s) {
     return true;
 }
 
+SqlError timeoutError(int seconds, const QString& sql = {}) {
+    return SqlError(QStringLiteral("Sorgu zaman aşımına uğradı (%1 sn).").arg(seconds), sql);
+}
+
 struct TableColumnInfo {
     QString defaultValue;
     bool generated = false;
@@ -527,7 +531,7 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
         }
     } catch (const SqlError& e) {
         if (d.timedOut)
-            throw SqlError(QStringLiteral("Sorgu zaman aşımına uğradı (%1 sn).").arg(m_timeout), sql);
+            throw timeoutError(m_timeout, sql);
         if (e.statement().isEmpty()) throw SqlError(e.text(), sql);
         throw;
     }
@@ -552,7 +556,7 @@ ResultSet Connection::callProcedure(const QString& name, QList<ProcParam>& param
         try {
             rs = runProcedure(d.lite, d.target.databaseName, *def, call);
         } catch (const SqlError& e) {
-            if (d.timedOut) throw SqlError(QStringLiteral("Sorgu zaman aşımına uğradı (%1 sn).").arg(m_timeout));
+            if (d.timedOut) throw timeoutError(m_timeout);
             throw;
         }
         for (ProcParam& p : params) {

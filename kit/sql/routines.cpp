@@ -119,30 +119,22 @@ QVariant fromValue(sqlite3_value* v) {
 
 void toResult(sqlite3_context* ctx, const QVariant& value) {
     const QVariant v = lite::toStorage(value);
-    if (!v.isValid() || v.isNull()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
+    switch (lite::storageOf(v)) {
+        case lite::Storage::Null:
+            sqlite3_result_null(ctx);
+            break;
+        case lite::Storage::Integer:
             sqlite3_result_int64(ctx, v.toLongLong());
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case lite::Storage::Real:
             sqlite3_result_double(ctx, v.toDouble());
             break;
-        case QMetaType::QByteArray: {
+        case lite::Storage::Blob: {
             const QByteArray b = v.toByteArray();
             sqlite3_result_blob64(ctx, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
             break;
         }
-        default: {
+        case lite::Storage::Text: {
             const QString s = v.toString();
             sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
             break;

@@ -70,44 +70,54 @@ Stmt& Stmt::operator=(Stmt&& o) noexcept {
     return *this;
 }
 
+Storage storageOf(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return Storage::Null;
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return Storage::Integer;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Storage::Real;
+        case QMetaType::QByteArray:
+            return Storage::Blob;
+        default:
+            return Storage::Text;
+    }
+}
+
 Stmt& Stmt::bind(int index, const QVariant& value) {
     const QVariant v = toStorage(value);
     int rc = SQLITE_OK;
-    if (!v.isValid() || v.isNull()) {
-        rc = sqlite3_bind_null(m_stmt, index);
-    } else {
-        switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Char:
-            case QMetaType::SChar:
-            case QMetaType::UChar:
-            case QMetaType::Long:
-                rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
-                break;
-            case QMetaType::ULongLong:
-            case QMetaType::ULong:
-                rc = sqlite3_bind_int64(m_stmt, index, qint64(v.toULongLong()));
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), sqlite3_uint64(b.size()),
-                                         SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QString s = v.toString();
-                rc = sqlite3_bind_text16(m_stmt, index, s.utf16(), int(s.size() * 2),
-                                         SQLITE_TRANSIENT);
-                break;
-            }
+    switch (storageOf(v)) {
+        case Storage::Null:
+            rc = sqlite3_bind_null(m_stmt, index);
+            break;
+        case Storage::Integer:
+            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+            break;
+        case Storage::Real:
+            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+            break;
+        case Storage::Blob: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), sqlite3_uint64(b.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        case Storage::Text: {
+            const QString s = v.toString();
+            rc = sqlite3_bind_text16(m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            break;
         }
     }
     if (rc != SQLITE_OK) fail(m_db);

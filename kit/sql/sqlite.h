@@ -21,6 +21,11 @@ inline constexpr const char* kDateFormat = "yyyy-MM-dd";
 // Converts a value for binding: QDateTime/QDate/QTime to their text forms, bool to 0/1.
 QVariant toStorage(const QVariant& v);
 
+// How SQLite stores a value: the one switch that binding and function results share.
+enum class Storage { Null, Integer, Real, Text, Blob };
+// Storage class of a value already passed through toStorage().
+Storage storageOf(const QVariant& stored);
+
 // A prepared statement. Not copyable; movable.
 class Stmt {
 public:

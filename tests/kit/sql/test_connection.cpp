@@ -14,6 +14,12 @@ using namespace tavro::sql;
 
 namespace {
 
+Column named(const QString& name) {
+    Column c;
+    c.name = name;
+    return c;
+}
+
 // A small SQLite file with one table of each interesting column kind.
 class SqliteFile : public ::testing::Test {
 protected:
@@ -203,7 +209,7 @@ TEST_F(SqliteFile, ProceduresRunInASavepointAndTableFunctionsTakeArguments) {
     TableFunctionDef tvf;
     tvf.name = QStringLiteral("FN_TEST_RANGE");
     tvf.params = {QStringLiteral("@FROM"), QStringLiteral("@TO")};
-    tvf.columns = {Column{QStringLiteral("N")}};
+    tvf.columns = {named(QStringLiteral("N"))};
     tvf.fn = [](sqlite3*, const QVariantList& args) {
         ResultSet rs;
         rs.addColumn(QStringLiteral("N"));
@@ -239,7 +245,7 @@ TEST_F(SqliteFile, TableFunctionsKeepNullArgumentsPastTheSixteenth) {
     TableFunctionDef tvf;
     tvf.name = QStringLiteral("FN_TEST_MANY");
     for (int i = 0; i < 21; ++i) tvf.params << QStringLiteral("@A%1").arg(i);
-    tvf.columns = {Column{QStringLiteral("NULLS")}, Column{QStringLiteral("LAST")}};
+    tvf.columns = {named(QStringLiteral("NULLS")), named(QStringLiteral("LAST"))};
     tvf.fn = [](sqlite3*, const QVariantList& args) {
         ResultSet rs;
         rs.addColumn(QStringLiteral("NULLS"));
