@@ -8,15 +8,8 @@ using namespace routines_test;
 
 namespace {
 
-class Completion : public RoutineTest {
+class Completion : public SessionTest {
   protected:
-    void SetUp() override {
-        RoutineTest::SetUp();
-        session = openSession();
-        user = scalar(QStringLiteral("SELECT USERID FROM PORTAL_SESSION WHERE ID = ?1"), {session})
-                   .toLongLong();
-    }
-
     // Rows that a completion writes, to show that a refusal wrote none of them.
     struct Snapshot {
         qint64 reservations, guests, hotelGuests, rescount, usedCodes;
@@ -32,8 +25,6 @@ class Completion : public RoutineTest {
                 count(QStringLiteral("PACKAGETOUR_CAMPAIGN_CODE"), QStringLiteral("ISUSED = 1"))};
     }
 
-    QString session;
-    qint64 user = 0;
 };
 
 }  // namespace

@@ -184,6 +184,20 @@ class RoutineTest : public ::testing::Test {
     sqlite3* h = nullptr;
 };
 
+// A routine test with a cashier logged in: `session` as the booth keeps it, `user` its user id.
+class SessionTest : public RoutineTest {
+  protected:
+    void SetUp() override {
+        RoutineTest::SetUp();
+        session = openSession();
+        user = scalar(QStringLiteral("SELECT USERID FROM PORTAL_SESSION WHERE ID = ?1"), {session})
+                   .toLongLong();
+    }
+
+    QString session;
+    qint64 user = 0;
+};
+
 // An attribute value as the booth writes it: every XML special character as a reference.
 inline QString xmlValue(const QString& v) {
     QString out;

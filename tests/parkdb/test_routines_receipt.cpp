@@ -5,15 +5,8 @@ using namespace routines_test;
 
 namespace {
 
-class Receipt : public RoutineTest {
+class Receipt : public SessionTest {
   protected:
-    void SetUp() override {
-        RoutineTest::SetUp();
-        session = openSession();
-        user = scalar(QStringLiteral("SELECT USERID FROM PORTAL_SESSION WHERE ID = ?1"), {session})
-                   .toLongLong();
-    }
-
     // One sale as the booth completes it: the reservations share the first one's id as their
     // operation, and the payments sit on the first reservation.
     struct Group {
@@ -100,8 +93,6 @@ class Receipt : public RoutineTest {
         return out;
     }
 
-    QString session;
-    qint64 user = 0;
 };
 
 }  // namespace
