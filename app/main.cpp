@@ -3,12 +3,12 @@
 #include <QApplication>
 
 #include "parkdb/parkdb.h"
-#include "shell/tmainform.h"
+#include "booth/tmainform.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // SQLite connection strings reach the embedded platform; SQL Server ones are unaffected.
     tavro::parkdb::installEmbeddedPlatform();
-    return tavro::shell::runTavro(
-        tavro::shell::startedPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString()));
+    return tavro::booth::runTavro(
+        tavro::booth::startedPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString()));
 }

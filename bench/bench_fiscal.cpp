@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "payment/tyazarkasa.h"
+#include "kit/fiscal/tyazarkasa.h"
 
 using namespace Qt::StringLiterals;
 
@@ -86,7 +86,7 @@ void BM_RegisterCallVsTcpEcho(benchmark::State& state) {
     }
     const quint16 simPort = quint16(sim.readLine().trimmed().mid(5).toUInt());
 
-    tavro::payment::TYazarKasa yk;
+    tavro::fiscal::TYazarKasa yk;
     if (!yk.Baglan(u"127.0.0.1"_s, simPort, u"B1"_s).Basarili) {
         state.SkipWithError("Baglan failed");
         return;

@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "booth/tmainform.h"
 #include "kit/os/clock.h"
 #include "kit/os/inifile.h"
 #include "kit/widgets/modalrunner.h"
 #include "parkdb/demo.h"
 #include "parkdb/parkdb.h"
 #include "shell/config.h"
-#include "shell/tmainform.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int boothChild(int argc, char** argv, const QString& programDir) {
     parkdb::installEmbeddedPlatform();
     widgets::ScriptedModals modals;
     modals.on(QStringLiteral("FGiris"), [](QDialog& login) { waitUntilExposed(login); });
-    const int rc = shell::runTavro(programDir + QStringLiteral("/Tavro"));
+    const int rc = booth::runTavro(programDir + QStringLiteral("/Tavro"));
     return modals.shown == QStringList{QStringLiteral("FGiris")} ? rc : 3;
 }
 

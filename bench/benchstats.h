@@ -33,9 +33,8 @@ class Samples {
     double quantile(double q) const {
         if (m_values.empty()) return 0;
         std::vector<double> v = m_values;
-        const auto rank = static_cast<std::size_t>(
-            std::clamp(std::ceil(q * static_cast<double>(v.size())), 1.0,
-                       static_cast<double>(v.size())));
+        const auto rank = static_cast<std::size_t>(std::clamp(
+            std::ceil(q * static_cast<double>(v.size())), 1.0, static_cast<double>(v.size())));
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(rank - 1), v.end());
         return v[rank - 1];
     }

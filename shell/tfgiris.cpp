@@ -7,16 +7,16 @@
 #include "kit/widgets/modalrunner.h"
 #include "shell/appglobals.h"
 #include "shell/config.h"
+#include "shell/context.h"
+#include "shell/ports.h"
 #include "shell/session.h"
 #include "shell/tfdbbaglantiolustur.h"
-#include "shell/tmainform.h"
-#include "shell/windows.h"
 #include "ui_tfgiris.h"
 
 namespace tavro::shell {
 
-TFGiris::TFGiris(TMainForm& mainForm, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TFGiris>()), m_main(mainForm) {
+TFGiris::TFGiris(Context& context, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFGiris>()), m_ctx(context) {
     ui->setupUi(this);
     addAction(ui->ADbBaglantisi);
     ui->ADbBaglantisi->setShortcutContext(Qt::WindowShortcut);
@@ -49,19 +49,19 @@ void TFGiris::FormShow() {
 void TFGiris::btnGirisClick() {
     const QString user = ui->txtKullanici->text();
     const auto session =
-        portalLogin(m_main.DB, m_main.q, m_main.FPortalId, user, ui->txtParola->text());
+        portalLogin(m_ctx.DB, m_ctx.q, m_ctx.FPortalId, user, ui->txtParola->text());
     if (!session) {
         widgets::Dialogs::instance().message(QStringLiteral("Kullanıcı adı veya şifresi yanlış!"),
                                              widgets::MessageKind::Warning);
         return;
     }
-    m_main.FSession = session->FSession;
-    m_main.FUserName = session->FUserName;
-    m_main.FUserId = session->FUserId;
-    m_main.FAdminLevel = session->FAdminLevel;
+    m_ctx.FSession = session->FSession;
+    m_ctx.FUserName = session->FUserName;
+    m_ctx.FUserId = session->FUserId;
+    m_ctx.FAdminLevel = session->FAdminLevel;
     ui->txtParola->clear();
     accept();
-    m_main.setStatusText(1, user);
+    if (m_ctx.host) m_ctx.host->setStatusText(1, user);
 }
 
 void TFGiris::ADbBaglantisiExecute() {
@@ -70,9 +70,9 @@ void TFGiris::ADbBaglantisiExecute() {
     const QString secret =
         ConfigReadString(QStringLiteral("Sistem"), QStringLiteral("DbBaglantiYetkiSifresi"), {});
     // An empty setting never matches, so a booth without one keeps the dialog closed.
-    if (entry && !secret.isEmpty() && *entry == secret && m_main.hasWindows())
-        widgets::ModalRunner::exec(*m_main.windows().FDbBaglantiOlustur);
-    m_main.cn.ApplyConnectionStrings();
+    if (entry && !secret.isEmpty() && *entry == secret && FDbBaglantiOlustur)
+        widgets::ModalRunner::exec(*FDbBaglantiOlustur);
+    m_ctx.cn.ApplyConnectionStrings();
 }
 
 }  // namespace tavro::shell

@@ -9,19 +9,22 @@ class TFGiris;
 
 namespace tavro::shell {
 
-class TMainForm;
+class Context;
+class TFDbBaglantiOlustur;
 
 class TFGiris : public QDialog {
     Q_OBJECT
   public:
-    explicit TFGiris(TMainForm& mainForm, QWidget* parent = nullptr);
+    explicit TFGiris(Context& context, QWidget* parent = nullptr);
     ~TFGiris() override;
 
     std::unique_ptr<Ui::TFGiris> ui;
+    // The connection dialog (created after this window; set by the composition).
+    TFDbBaglantiOlustur* FDbBaglantiOlustur = nullptr;
 
     // Version label and, on the developer's workstation, the pre-filled login.
     void FormShow();
-    // Logs in; on success fills the main window's session and closes with OK. Wrong credentials
+    // Logs in; on success fills the context's session and closes with OK. Wrong credentials
     // show "Kullanıcı adı veya şifresi yanlış!" and the window stays. Raises database errors.
     void btnGirisClick();
     // The connection dialog, behind the authorisation password; the strings are applied again
@@ -32,7 +35,7 @@ class TFGiris : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    TMainForm& m_main;
+    Context& m_ctx;
 };
 
 }  // namespace tavro::shell

@@ -1,7 +1,7 @@
 // tavro-config, which points a program folder at a park for the demo.
 #include <QProcess>
 
-#include "boothfixture.h"
+#include "tests/support/boothfixture.h"
 
 namespace tavro::testing {
 namespace {

@@ -7,10 +7,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include "payment/tyazarkasa.h"
+#include "kit/fiscal/tyazarkasa.h"
 #include "tests/sim/qtapp.h"
 
-using tavro::payment::TYazarKasa;
+using tavro::fiscal::TYazarKasa;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -1,0 +1,60 @@
+#include "booth/appwindows.h"
+
+#include "booth/tmainform.h"
+#include "cashdesk/tfanaliz.h"
+#include "cashdesk/tfkasabilgi.h"
+#include "cashdesk/tfkasakapama.h"
+#include "cashdesk/tfkasiyerbaglan.h"
+#include "cashdesk/tfraporsec2.h"
+#include "cashdesk/tfsatislistesi.h"
+#include "kiosk/tfkiosk.h"
+#include "payment/tffatura.h"
+#include "payment/tffisbas.h"
+#include "services/tfislemler.h"
+#include "services/tfnorxtonetsis.h"
+#include "services/tfvendaro.h"
+#include "shell/tfdbbaglantiolustur.h"
+#include "shell/tfgiris.h"
+#include "tickets/tfbiletbilgi.h"
+#include "tickets/tfkartbul.h"
+#include "tickets/tfozellestir.h"
+#include "tickets/tftarihdegistir.h"
+
+namespace tavro::booth {
+
+AppWindows::AppWindows(TMainForm& mf) {
+    QWidget* p = &mf;
+    shell::Context& ctx = mf.ctx;
+    creationOrder << mf.objectName();
+    auto create = [this](auto& slot, auto&&... args) {
+        slot = std::make_unique<typename std::decay_t<decltype(slot)>::element_type>(args...);
+        creationOrder << slot->objectName();
+    };
+    create(FFatura, p);
+    create(FGiris, ctx, p);
+    create(FKartBul, p);
+    create(FOzellestir, p);
+    create(FBiletBilgi, p);
+    create(FTarihDegistir, p);
+    create(FKasaBilgi, ctx, p);
+    create(FFisBas, p);
+    create(FKasiyerBaglan, p);
+    create(FRaporSec2, p);
+    create(FDbBaglantiOlustur, p);
+    create(FAnaliz, p);
+    create(FKasaKapama, p);
+    create(FSatisListesi, p);
+    create(FIslemler, p);
+    create(FVendaro, p);
+    create(FKiosk, p);
+    create(fNorxToNetsis, p);
+
+    // Windows that call windows created after them.
+    FGiris->FDbBaglantiOlustur = FDbBaglantiOlustur.get();
+    FKasaBilgi->FKasiyerBaglan = FKasiyerBaglan.get();
+    ctx.kasaBilgi = FKasaBilgi.get();
+}
+
+AppWindows::~AppWindows() = default;
+
+}  // namespace tavro::booth

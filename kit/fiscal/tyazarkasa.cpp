@@ -1,0 +1,257 @@
+#include "kit/fiscal/tyazarkasa.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QTcpSocket>
+#include <charconv>
+#include <cmath>
+
+#include "kit/net/lineprotocol.h"
+#include "kit/os/apperror.h"
+
+namespace tavro::fiscal {
+namespace {
+
+// Longest reply line read; anything longer is no reply of this protocol.
+constexpr qsizetype kMaxReply = 64 * 1024;
+
+// A failure of the link itself (as opposed to the register refusing a call).
+struct LinkFailure {
+    QString text;
+};
+
+// What the user reads for each operation in a failure text.
+QString describe(const QString& op) {
+    static const QHash<QString, QString> names{
+        {QStringLiteral("Protokol"), QStringLiteral("protokol kontrolü")},
+        {QStringLiteral("Baglan"), QStringLiteral("bağlantı")},
+        {QStringLiteral("BaglantiDurumu"), QStringLiteral("bağlantı kontrolü")},
+        {QStringLiteral("BaglantiyiKes"), QStringLiteral("bağlantı kesme")},
+        {QStringLiteral("KasiyerGiris"), QStringLiteral("kasiyer girişi")},
+        {QStringLiteral("FisBaslat"), QStringLiteral("fiş başlatma")},
+        {QStringLiteral("SatisYap"), QStringLiteral("satış satırı")},
+        {QStringLiteral("Odeme"), QStringLiteral("ödeme")},
+        {QStringLiteral("FisiKapat"), QStringLiteral("fiş kapatma")},
+        {QStringLiteral("FisiIptalEt"), QStringLiteral("fiş iptali")},
+        {QStringLiteral("DurumKontrol"), QStringLiteral("durum sorgusu")},
+        {QStringLiteral("EBelge"), QStringLiteral("belge yazdırma")},
+        {QStringLiteral("XRaporu"), QStringLiteral("X raporu")},
+        {QStringLiteral("ZRaporu"), QStringLiteral("Z raporu")},
+    };
+    return names.value(op, op);
+}
+
+QString connectFailure(QAbstractSocket::SocketError e) {
+    switch (e) {
+        case QAbstractSocket::ConnectionRefusedError:
+            return QStringLiteral("bağlantı reddedildi");
+        case QAbstractSocket::HostNotFoundError:
+            return QStringLiteral("adres bulunamadı");
+        case QAbstractSocket::SocketTimeoutError:
+            return QStringLiteral("zaman aşımı");
+        case QAbstractSocket::NetworkError:
+            return QStringLiteral("ağa ulaşılamıyor");
+        default:
+            return QStringLiteral("ağ hatası");
+    }
+}
+
+}  // namespace
+
+TYazarKasa::TYazarKasa() = default;
+TYazarKasa::~TYazarKasa() { closeLink(); }
+
+void TYazarKasa::setZamanAsimi(int baglantiMs, int yanitMs) {
+    if (baglantiMs > 0) m_connectMs = baglantiMs;
+    if (yanitMs > 0) m_replyMs = yanitMs;
+}
+
+bool TYazarKasa::baglantiAcik() const {
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void TYazarKasa::closeLink() {
+    if (!m_socket) return;
+    m_socket->abort();
+    m_socket.reset();
+}
+
+QString TYazarKasa::sayi(float value) {
+    if (!std::isfinite(value))
+        throw AppError(QStringLiteral("Yazarkasaya geçersiz bir sayı gönderilemez."));
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+namespace {
+
+// One request/reply exchange on `socket` within `timeoutMs`. Throws LinkFailure; the caller
+// closes the link then, since its state is unknown.
+YazarKasaCevap exchange(QTcpSocket& socket, const QString& op, const QStringList& args,
+                        int timeoutMs) {
+    const QString what = describe(op);
+    QStringList fields{op};
+    for (const QString& a : args) fields << net::line::escape(a);
+    const QByteArray request = fields.join(u'\t').toUtf8() + '\n';
+
+    socket.readAll();  // nothing is owed to us between calls; drop strays
+    if (socket.write(request) != request.size())
+        throw LinkFailure{QStringLiteral("Yazarkasaya %1 isteği gönderilemedi.").arg(what)};
+    socket.flush();
+
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!socket.canReadLine()) {
+        if (socket.bytesAvailable() > kMaxReply)
+            throw LinkFailure{
+                QStringLiteral("Yazarkasadan anlaşılmayan bir yanıt geldi (%1).").arg(what)};
+        if (socket.state() != QAbstractSocket::ConnectedState ||
+            !socket.waitForReadyRead(int(deadline.remainingTime()))) {
+            if (socket.canReadLine()) break;  // the reply came with the close
+            if (socket.state() == QAbstractSocket::ConnectedState)
+                throw LinkFailure{QStringLiteral("Yazarkasa %1 saniye içinde yanıt vermedi (%2); "
+                                                 "işlemin yapılıp yapılmadığını kasadan "
+                                                 "kontrol edin.")
+                                      .arg(timeoutMs / 1000.0, 0, 'g', 3)
+                                      .arg(what)};
+            throw LinkFailure{QStringLiteral("Yazarkasa bağlantısı işlem sırasında koptu (%1); "
+                                             "işlemin yapılıp yapılmadığını kasadan kontrol edin.")
+                                  .arg(what)};
+        }
+    }
+
+    QByteArray line = socket.readLine(kMaxReply + 2);
+    if (line.endsWith('\n')) line.chop(1);
+    if (line.endsWith('\r')) line.chop(1);
+    const QStringList parts = QString::fromUtf8(line).split(u'\t');
+    const QString status = parts.first();
+    if (status != u"OK" && status != u"ERR")
+        throw LinkFailure{
+            QStringLiteral("Yazarkasadan anlaşılmayan bir yanıt geldi (%1).").arg(what)};
+    return YazarKasaCevap{status == u"OK",
+                          parts.size() > 1 ? net::line::unescape(parts.at(1)) : QString()};
+}
+
+}  // namespace
+
+YazarKasaCevap TYazarKasa::call(const QString& op, const QStringList& args, OnRefusal onRefusal) {
+    if (!baglantiAcik())
+        throw AppError(QStringLiteral("Yazarkasaya bağlı değil; %1 yapılamadı. Önce bağlanın.")
+                           .arg(describe(op)));
+    YazarKasaCevap reply;
+    try {
+        reply = exchange(*m_socket, op, args, m_replyMs);
+    } catch (const LinkFailure& f) {
+        closeLink();
+        throw AppError(f.text);
+    }
+    if (!reply.Basarili && onRefusal == OnRefusal::Throw)
+        throw AppError(
+            QStringLiteral("Yazarkasa %1 işlemini reddetti: %2").arg(describe(op), reply.Mesaj));
+    return reply;
+}
+
+YazarKasaCevap TYazarKasa::tryCall(const QString& op, const QStringList& args) {
+    if (!baglantiAcik()) return {false, QStringLiteral("Yazarkasaya bağlı değil.")};
+    try {
+        return exchange(*m_socket, op, args, m_replyMs);
+    } catch (const LinkFailure& f) {
+        closeLink();
+        return {false, f.text};
+    }
+}
+
+YazarKasaCevap TYazarKasa::Baglan(const QString& IpAdres, qint32 Port, const QString& TerminalNo) {
+    closeLink();
+    const QString host = IpAdres.trimmed();
+    if (host.isEmpty()) return {false, QStringLiteral("Yazarkasa IP adresi tanımlı değil.")};
+    if (Port <= 0 || Port > 65535)
+        return {false, QStringLiteral("Geçersiz yazarkasa portu: %1").arg(Port)};
+    const QString where = QStringLiteral("%1:%2").arg(host).arg(Port);
+
+    m_socket = std::make_unique<QTcpSocket>();
+    m_socket->connectToHost(host, quint16(Port));
+    if (!m_socket->waitForConnected(m_connectMs)) {
+        const QString why = connectFailure(m_socket->error());
+        closeLink();
+        return {false, QStringLiteral("Yazarkasaya bağlanılamadı (%1): %2.").arg(where, why)};
+    }
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
+    // Something that is no register of ours may listen there: it gets a short time to answer.
+    YazarKasaCevap hello;
+    try {
+        hello = exchange(*m_socket, QStringLiteral("Protokol"), {QStringLiteral("1")},
+                         std::min(m_connectMs, m_replyMs));
+    } catch (const LinkFailure& f) {
+        hello = {false, f.text};
+    }
+    if (!hello.Basarili) {
+        closeLink();
+        return {false, QStringLiteral("%1 adresindeki cihaz yazarkasa protokolünü konuşmuyor: %2")
+                           .arg(where, hello.Mesaj)};
+    }
+    YazarKasaCevap r = tryCall(QStringLiteral("Baglan"), {host, QString::number(Port), TerminalNo});
+    if (!r.Basarili) closeLink();
+    return r;
+}
+
+YazarKasaCevap TYazarKasa::BaglantiDurumu() {
+    return tryCall(QStringLiteral("BaglantiDurumu"), {});
+}
+
+YazarKasaCevap TYazarKasa::BaglantiyiKes() {
+    if (!baglantiAcik()) {
+        closeLink();
+        return {true, QStringLiteral("Bağlantı zaten kapalı.")};
+    }
+    YazarKasaCevap r = tryCall(QStringLiteral("BaglantiyiKes"), {});
+    closeLink();
+    return r;
+}
+
+YazarKasaCevap TYazarKasa::KasiyerGiris(qint32 KasiyerKodu, const QString& Sifresi) {
+    return call(QStringLiteral("KasiyerGiris"), {QString::number(KasiyerKodu), Sifresi},
+                OnRefusal::Reply);
+}
+
+YazarKasaCevap TYazarKasa::FisBaslat() {
+    return call(QStringLiteral("FisBaslat"), {}, OnRefusal::Throw);
+}
+
+YazarKasaCevap TYazarKasa::SatisYap(qint32 plu, float adet, float fiyat) {
+    return call(QStringLiteral("SatisYap"), {QString::number(plu), sayi(adet), sayi(fiyat)},
+                OnRefusal::Throw);
+}
+
+YazarKasaCevap TYazarKasa::Odeme(qint32 OdemeTipi, float Tutar) {
+    return call(QStringLiteral("Odeme"), {QString::number(OdemeTipi), sayi(Tutar)},
+                OnRefusal::Throw);
+}
+
+YazarKasaCevap TYazarKasa::FisiKapat(bool slipKopyasi) {
+    return call(QStringLiteral("FisiKapat"),
+                {slipKopyasi ? QStringLiteral("1") : QStringLiteral("0")}, OnRefusal::Throw);
+}
+
+YazarKasaCevap TYazarKasa::FisiIptalEt() {
+    return call(QStringLiteral("FisiIptalEt"), {}, OnRefusal::Reply);
+}
+
+YazarKasaCevap TYazarKasa::DurumKontrol() {
+    return call(QStringLiteral("DurumKontrol"), {}, OnRefusal::Reply);
+}
+
+YazarKasaCevap TYazarKasa::EBelge(qint32 docType, const QString& text) {
+    return call(QStringLiteral("EBelge"), {QString::number(docType), text}, OnRefusal::Reply);
+}
+
+YazarKasaCevap TYazarKasa::XRaporu() {
+    return call(QStringLiteral("XRaporu"), {}, OnRefusal::Reply);
+}
+
+YazarKasaCevap TYazarKasa::ZRaporu() {
+    return call(QStringLiteral("ZRaporu"), {}, OnRefusal::Reply);
+}
+
+}  // namespace tavro::fiscal

@@ -1,0 +1,114 @@
+#pragma once
+// The booth's shared context: what the main window owns and every page and window reads. It holds
+// the settings of the start-up, the login session, the four connections with the query helpers
+// and the attempt log, the fiscal register `yk`, the card reader, the sale's state fields and its
+// memory tables, and the ports through which a feature reaches the main window or another
+// feature. booth/ creates one, fills the ports when it composes the windows, and hands it to
+// every page and window; no feature sees the main window itself.
+#include <QString>
+#include <memory>
+
+#include "kit/data/memtable.h"
+#include "shell/attemptlog.h"
+#include "shell/connections.h"
+#include "shell/queryhelpers.h"
+
+namespace tavro::fiscal {
+class TYazarKasa;
+}
+namespace tavro::cardreader {
+class CardReader;
+}
+
+namespace tavro::shell {
+
+class BoothHost;
+class RegisterMonitor;
+class CodeServices;
+class WindowPorts;
+
+class Context {
+  public:
+    Context();
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // ---- settings (creation step and first show) ----
+    QString AppDizin;
+    QString FPortalId;
+    QString FTavroNo;
+    int FTavroID = 0;
+    bool FTavroTest = false;
+    QString FTavroUrunFarkli;
+    int FMarketSec = -1;
+    QString FYazarKasaIp;
+    int FYazarKasaPort = 4444;
+    QString FYazarKasaTerminalNo;
+    int FYazarKasaKasiyerNo = 0;
+    QString FYazarKasaKasiyerSifre;  // never shown or logged
+    QString FKartOkuyuPort;
+    bool FKartOkuyucuKeyboardEmulation = false;
+    QString FBarkodOkuyucuPort;
+    QString FKartFotoYaz;
+    QString FYerli;
+    QString FYabanci;
+    QString FMacAdresi;
+
+    // ---- session (login) ----
+    QString FSession;
+    QString FUserName;
+    int FUserId = 0;
+    int FAdminLevel = 0;
+
+    // ---- the sale's state ----
+    double FSepetToplam = 0;
+    bool FSepetDegisti = false;
+    int FSeciliUrunId = 0;
+    int FUcretliAdet = 0;
+    bool FRezOlusturudu = false;
+    int pnrAdedi = 0;
+    QString PNRi;
+    bool acikHesapmi = false;
+    bool FFisKesildi = false;
+    bool FFaturaKesildi = false;
+
+    // ---- the sale's memory tables; each is declared by the feature that fills it ----
+    data::MemTable TUrun{QStringLiteral("TUrun")};
+    data::MemTable TSepet{QStringLiteral("TSepet")};
+    data::MemTable TSatis{QStringLiteral("TSatis")};
+    data::MemTable TBilet{QStringLiteral("TBilet")};
+    data::MemTable TKart{QStringLiteral("TKart")};
+    data::MemTable TFatura{QStringLiteral("TFatura")};
+
+    // ---- data ----
+    Connections cn;
+    sql::Connection& DB;
+    sql::Connection& dbLog;
+    sql::Connection& dbEnt;
+    sql::Connection& uniDb;
+    QueryHelpers q;
+    AttemptLog tLog;
+
+    // ---- devices ----
+    std::unique_ptr<fiscal::TYazarKasa> yk;
+    // The card reader and its library (loaded by the first show unless the reader types as a
+    // keyboard).
+    std::unique_ptr<cardreader::CardReader> OkuyucuLibHandle;
+    // The number of the card on the reader; empty when there is none or no reader.
+    QString ReadCard();
+    // Connects to the register at FYazarKasaIp:FYazarKasaPort as FYazarKasaTerminalNo; the
+    // register's answer goes to the cash-register window's log. True when connected.
+    bool YazarkasaBaglan();
+    // Logs the booth's cashier in; the register's answer replaces the window's log. Raises
+    // AppError when the link to the register fails.
+    void KasiyerBaglan();
+
+    // ---- ports, filled by booth/ when it composes the windows (null until then) ----
+    BoothHost* host = nullptr;
+    RegisterMonitor* kasaBilgi = nullptr;
+    CodeServices* codeServices = nullptr;
+    WindowPorts* windows = nullptr;
+};
+
+}  // namespace tavro::shell

@@ -1,0 +1,42 @@
+#pragma once
+// Ports: the small interfaces through which a page or window reaches the main window or a window
+// of another feature. booth/ implements them when it composes the windows and sets them on the
+// context; a feature calls them and never includes another feature or booth/.
+#include <QString>
+
+class QWidget;
+
+namespace tavro::shell {
+
+// What a page asks of the main window itself.
+class BoothHost {
+  public:
+    virtual ~BoothHost() = default;
+    // The main window: parent of dialogs, which are centred over it.
+    virtual QWidget* mainWindow() = 0;
+    // Status bar: 0 version, 1 user, 2 clock.
+    virtual void setStatusText(int panel, const QString& text) = 0;
+};
+
+// The cash-register window's status line and log, where connecting and logging the cashier in
+// report (the window itself lives with the cash desk).
+class RegisterMonitor {
+  public:
+    virtual ~RegisterMonitor() = default;
+    virtual void setStatus(const QString& text) = 0;
+    virtual void addLine(const QString& text) = 0;
+    virtual void setLog(const QString& text) = 0;
+};
+
+// The pages the search window opens on.
+enum class SearchPage { Arama, GiderPusulasi, TopluDegisiklik };
+
+// Windows of one feature that another opens. Later windows add their openers here.
+class WindowPorts {
+  public:
+    virtual ~WindowPorts() = default;
+    // The ticket and card search, modal, on `page`.
+    virtual void openSearch(SearchPage page) = 0;
+};
+
+}  // namespace tavro::shell
