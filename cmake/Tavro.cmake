@@ -13,7 +13,7 @@ endfunction()
 # share one precompiled header (Qt headers are the bulk of the build).
 add_library(tavro_qt INTERFACE)
 target_link_libraries(tavro_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Xml
-                      Qt6::Network Qt6::PrintSupport)
+                      Qt6::Network Qt6::PrintSupport Qt6::Svg)
 add_library(tavro_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(tavro_pch PUBLIC tavro_qt)
 target_precompile_headers(tavro_pch PRIVATE

@@ -1,0 +1,102 @@
+#pragma once
+// PanelGrid: the rows of a dataset shown as panels, one panel per row, a few at a time with a
+// scroll bar. Every panel has the same items in a row: texts of fields, pictures chosen by a
+// field's value from a picture list, and picture buttons. The panel of the dataset's current row
+// is highlighted; a click on a panel, or Up/Down, moves the dataset's cursor. Clicking a button or
+// a clickable text first moves the cursor to its row, then reports itemClicked.
+//
+// Panels are reused as the grid scrolls, so a long dataset costs only the visible panels. Items
+// carry their name as objectName in each panel, and their caption or hint as accessible name.
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+
+class QScrollBar;
+
+namespace tavro::data {
+class DataSet;
+class DataSource;
+class Field;
+}  // namespace tavro::data
+
+namespace tavro::widgets {
+
+class PanelGrid : public QFrame {
+    Q_OBJECT
+  public:
+    enum class ItemKind { Text, Picture, Button };
+    struct Item {
+        ItemKind kind = ItemKind::Text;
+        QString name;     // objectName of the item in every panel
+        QString field;    // Text: shown field; Picture: index field; Button: see showWhen
+        int stretch = 0;  // share of the spare width
+        int width = 0;    // fixed width in pixels (0: natural)
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QFont font;                // Text: empty family keeps the grid's font
+        QColor color;              // Text: invalid keeps the palette's
+        bool clickable = false;    // Text: reports itemClicked
+        QString caption;           // accessible name of texts and pictures
+        QList<QPixmap> pictures;   // Picture: by the field's value
+        QStringList pictureNames;  // Picture: accessible names by value
+        QIcon icon;                // Button
+        QString hint;              // Button: tool tip and accessible name
+        // Button: shown only on rows where this field is not empty (no field: always shown).
+        QString showWhen;
+    };
+
+    explicit PanelGrid(QWidget* parent = nullptr);
+    ~PanelGrid() override;
+
+    void setDataSource(data::DataSource* source);
+    void addItem(const Item& item);
+    // How many panels are shown at a time, and the height of one.
+    void setVisibleRows(int rows);
+    int visibleRows() const { return m_visibleRows; }
+    void setPanelHeight(int px);
+
+    // First row shown, and scrolling so that `row` is shown.
+    int firstRow() const { return m_first; }
+    void scrollToRow(int row);
+    // The panel showing `row`, or nullptr when the row is not shown.
+    QWidget* panelOfRow(int row) const;
+    // The item `name` of the panel showing `row`.
+    QWidget* itemOfRow(int row, const QString& name) const;
+    // Clicks item `name` on `row` as the cashier would (scrolling to it first).
+    void clickItem(int row, const QString& name);
+
+  signals:
+    void itemClicked(const QString& name, int row);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Panel;
+    void rebuildPanels();
+    void refresh();
+    void bindPanel(Panel& p, int row);
+    int rowCount() const;
+    int currentRow() const;
+    void moveTo(int row);
+    void activate(Panel& p, const QString& item);
+    data::DataSet* dataSet() const;
+
+    QPointer<data::DataSource> m_source;
+    QList<Item> m_items;
+    std::vector<std::unique_ptr<Panel>> m_panels;
+    QWidget* m_body;
+    QScrollBar* m_bar;
+    int m_visibleRows = 5;
+    int m_panelHeight = 48;
+    int m_first = 0;
+    std::vector<const data::Field*> m_fields;  // per item: its field (nullptr: none)
+    std::vector<const data::Field*> m_showFields;
+};
+
+}  // namespace tavro::widgets
