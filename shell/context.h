@@ -26,6 +26,8 @@ class BoothHost;
 class RegisterMonitor;
 class CodeServices;
 class WindowPorts;
+class SmallDialogs;
+class SaleNavigation;
 
 class Context {
   public:
@@ -72,6 +74,9 @@ class Context {
     bool acikHesapmi = false;
     bool FFisKesildi = false;
     bool FFaturaKesildi = false;
+    // A typed campaign code waits for the guest origin (and is checked again on each change of
+    // the origin once it was checked that way).
+    bool PendingCampaignCheck = false;
 
     // ---- the sale's memory tables; each is declared by the feature that fills it ----
     data::MemTable TUrun{QStringLiteral("TUrun")};
@@ -109,6 +114,8 @@ class Context {
     RegisterMonitor* kasaBilgi = nullptr;
     CodeServices* codeServices = nullptr;
     WindowPorts* windows = nullptr;
+    SmallDialogs* smallDialogs = nullptr;
+    SaleNavigation* navigation = nullptr;
 };
 
 }  // namespace tavro::shell

@@ -16,6 +16,20 @@ class BoothHost {
     virtual QWidget* mainWindow() = 0;
     // Status bar: 0 version, 1 user, 2 clock.
     virtual void setStatusText(int panel, const QString& text) = 0;
+    // The page control: 0 sale, 1 ticketing, 2 payment. showPage switches without checks.
+    virtual void showPage(int index) = 0;
+    virtual int currentPage() const = 0;
+    // Ends the program: the main window closes.
+    virtual void endProgram() = 0;
+};
+
+// The sale's page navigation ("Biletle >", "< Satış", "Ödeme Al >", "< Biletle"): every page's
+// buttons go through it, so its refusals hold wherever the cashier clicks.
+class SaleNavigation {
+  public:
+    virtual ~SaleNavigation() = default;
+    // Goes to page `target` unless a refusal holds (shown to the cashier). True when it went.
+    virtual bool goToPage(int target) = 0;
 };
 
 // The cash-register window's status line and log, where connecting and logging the cashier in
