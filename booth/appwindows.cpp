@@ -19,6 +19,7 @@
 #include "tickets/tfkartbul.h"
 #include "tickets/tfozellestir.h"
 #include "tickets/tftarihdegistir.h"
+#include "tickets/ticketdialogs.h"
 
 namespace tavro::booth {
 
@@ -34,7 +35,7 @@ AppWindows::AppWindows(TMainForm& mf) {
     create(FGiris, ctx, p);
     create(FKartBul, p);
     create(FOzellestir, p);
-    create(FBiletBilgi, p);
+    create(FBiletBilgi, ctx, p);
     create(FTarihDegistir, p);
     create(FKasaBilgi, ctx, p);
     create(FFisBas, p);
@@ -53,6 +54,9 @@ AppWindows::AppWindows(TMainForm& mf) {
     FGiris->FDbBaglantiOlustur = FDbBaglantiOlustur.get();
     FKasaBilgi->FKasiyerBaglan = FKasiyerBaglan.get();
     ctx.kasaBilgi = FKasaBilgi.get();
+    smallDialogs = std::make_unique<tickets::TicketDialogs>(ctx, p, *FBiletBilgi, *FOzellestir,
+                                                            *FTarihDegistir);
+    ctx.smallDialogs = smallDialogs.get();
 }
 
 AppWindows::~AppWindows() = default;

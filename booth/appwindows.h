@@ -18,6 +18,7 @@ class TFKartBul;
 class TFOzellestir;
 class TFBiletBilgi;
 class TFTarihDegistir;
+class TicketDialogs;
 }  // namespace tavro::tickets
 namespace tavro::cashdesk {
 class TFKasaBilgi;
@@ -63,6 +64,8 @@ struct AppWindows {
     std::unique_ptr<services::TFVendaro> FVendaro;
     std::unique_ptr<kiosk::TFKiosk> FKiosk;
     std::unique_ptr<services::TfNorxToNetsis> fNorxToNetsis;
+    // The small dialogs as the sale screen and the card operations call them.
+    std::unique_ptr<tickets::TicketDialogs> smallDialogs;
 
     // objectNames in creation order (the main window's first).
     QStringList creationOrder;

@@ -1,5 +1,6 @@
 #include "booth/tmainform.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -12,7 +13,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "booth/appwindows.h"
@@ -24,6 +24,7 @@
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
+#include "sale/salepage.h"
 #include "services/tfnorxtonetsis.h"
 #include "shell/appglobals.h"
 #include "shell/config.h"
@@ -61,6 +62,7 @@ TMainForm::~TMainForm() {
     // before QWidget's destructor would delete the children.
     ctx.kasaBilgi = nullptr;
     ctx.codeServices = nullptr;
+    ctx.smallDialogs = nullptr;
     m_windows.reset();
     ctx.host = nullptr;
     ctx.windows = nullptr;
@@ -73,32 +75,21 @@ void TMainForm::buildFrame() {
     layout->setContentsMargins(0, 0, 0, 0);
     lblFirmaIsim = new QLabel(central);
     lblFirmaIsim->setObjectName(QStringLiteral("lblFirmaIsim"));
+    QFont booth = lblFirmaIsim->font();
+    booth.setBold(true);
+    booth.setPointSize(std::max(booth.pointSize(), 11));
+    lblFirmaIsim->setFont(booth);
+    lblFirmaIsim->setContentsMargins(10, 4, 10, 2);
     layout->addWidget(lblFirmaIsim);
 
     pc = new QTabWidget(central);
     pc->setObjectName(QStringLiteral("pc"));
     pc->tabBar()->hide();
+    pc->setDocumentMode(true);
     layout->addWidget(pc, 1);
 
-    // The pages' own components arrive with the sale, ticketing and payment windows; the frame
-    // holds what the start-up sets.
-    shtSatis = new QWidget(pc);
-    shtSatis->setObjectName(QStringLiteral("shtSatis"));
-    auto* saleLayout = new QVBoxLayout(shtSatis);
-    gbTavro = new QGroupBox(shtSatis);
-    gbTavro->setObjectName(QStringLiteral("gbTavro"));
-    gbAdet = new QGroupBox(shtSatis);
-    gbAdet->setObjectName(QStringLiteral("gbAdet"));
-    btnBilgi = new QToolButton(shtSatis);
-    btnBilgi->setObjectName(QStringLiteral("btnBilgi"));
-    btnBilgi->setText(QStringLiteral("İşlemler"));
-    btnBilgi->setAccessibleName(QStringLiteral("İşlemler"));
-    btnBilgi->setPopupMode(QToolButton::InstantPopup);
-    saleLayout->addWidget(gbTavro);
-    saleLayout->addWidget(gbAdet);
-    saleLayout->addWidget(btnBilgi, 0, Qt::AlignLeft);
-    saleLayout->addStretch();
-
+    // The ticketing and payment pages' own components arrive with their windows.
+    shtSatis = new sale::SalePage(ctx, pc);
     shtYazdir = new QWidget(pc);
     shtYazdir->setObjectName(QStringLiteral("shtYazdir"));
     shtOdeme = new QWidget(pc);
@@ -127,6 +118,15 @@ void TMainForm::setStatusText(int panel, const QString& text) {
 
 QString TMainForm::statusText(int panel) const {
     return panel >= 0 && panel < 3 ? m_panels[panel]->text() : QString();
+}
+
+void TMainForm::showPage(int index) { pc->setCurrentIndex(index); }
+
+int TMainForm::currentPage() const { return pc->currentIndex(); }
+
+void TMainForm::endProgram() {
+    close();
+    QApplication::quit();
 }
 
 QString TMainForm::clockText(const QDateTime& t) {
@@ -222,7 +222,7 @@ void TMainForm::FormCreate(const QString& exePath) {
 
     ctx.FTavroUrunFarkli = ConfigReadString(
         kSistem, QStringLiteral("Urunler Tur Listesi Desinationdan Gelsin"), QStringLiteral("0"));
-    gbTavro->setVisible(ctx.FTavroUrunFarkli == QLatin1String("0"));
+    shtSatis->gbTavro->setVisible(ctx.FTavroUrunFarkli == QLatin1String("0"));
     g.TicketTemplateName =
         ConfigReadString(kSistem, QStringLiteral("Bilet.Fr3 Adi"), QStringLiteral("Bilet.Fr3"));
     // The installations keep photographs on a share of their own; a fresh booth uses its folder.
@@ -326,7 +326,7 @@ bool TMainForm::FormShow() {
     const bool design = permission::designItemsVisible(ctx.FAdminLevel);
     miKasaRaporuTasarla->setVisible(design);
     miYazdirTasarla->setVisible(design);
-    gbAdet->setVisible(design);
+    shtSatis->gbAdet->setVisible(design);
 
     if (ctx.FTavroTest) lblFirmaIsim->setText(lblFirmaIsim->text() + QStringLiteral(" - TEST"));
 
@@ -362,12 +362,12 @@ void TMainForm::openCardReader() {
                                 ctx.FKartOkuyucuKeyboardEmulation);
 }
 
-// ---- steps filled by the sale, payment and printing windows ----------------------------------
+// ---- steps of the sale page; the currencies and rates come with the payment page --------
 
-void TMainForm::applyDateLimits() {}
-void TMainForm::styleEditorButtons() {}
-void TMainForm::openSaleTables() {}
-void TMainForm::applyGuestOrigin() {}
+void TMainForm::applyDateLimits() { shtSatis->applyDateLimits(); }
+void TMainForm::styleEditorButtons() { shtSatis->styleEditorButtons(); }
+void TMainForm::openSaleTables() { shtSatis->openSaleTables(); }
+void TMainForm::applyGuestOrigin() { shtSatis->applyGuestOrigin(); }
 void TMainForm::openCurrencies() {}
 
 }  // namespace tavro::booth

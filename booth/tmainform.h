@@ -13,12 +13,14 @@
 #include "shell/ports.h"
 
 class QAction;
-class QGroupBox;
 class QLabel;
 class QMenu;
 class QTabWidget;
 class QTimer;
-class QToolButton;
+
+namespace tavro::sale {
+class SalePage;
+}
 
 namespace tavro::booth {
 
@@ -52,6 +54,9 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     QString statusText(int panel) const;
     // The clock's text for `t`: the locale's time format, seconds included.
     static QString clockText(const QDateTime& t);
+    void showPage(int index) override;
+    int currentPage() const override;
+    void endProgram() override;
 
     // ---- WindowPorts ----
     void openSearch(shell::SearchPage page) override;
@@ -67,12 +72,9 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     // ---- components ----
     QLabel* lblFirmaIsim = nullptr;
     QTabWidget* pc = nullptr;
-    QWidget* shtSatis = nullptr;
+    sale::SalePage* shtSatis = nullptr;  // its info button drops down popIslem
     QWidget* shtYazdir = nullptr;
     QWidget* shtOdeme = nullptr;
-    QGroupBox* gbTavro = nullptr;
-    QGroupBox* gbAdet = nullptr;
-    QToolButton* btnBilgi = nullptr;  // drops down popIslem
     QTimer* tmrSaat = nullptr;
 
     QMenu* popIslem = nullptr;
@@ -118,7 +120,7 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     QString stdConfig(const QString& section, const QString& key, const QString& def);
     bool configFailed(const std::exception& e);
 
-    // Steps whose contents come with the sale, payment and printing windows.
+    // Steps of the first show; the currencies come with the payment page.
     void openCardReader();
     void applyDateLimits();
     void styleEditorButtons();

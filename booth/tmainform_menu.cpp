@@ -14,6 +14,7 @@
 #include "kiosk/tfkiosk.h"
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
+#include "sale/salepage.h"
 #include "services/tfislemler.h"
 #include "shell/appglobals.h"
 #include "shell/permissions.h"
@@ -65,7 +66,7 @@ void TMainForm::buildMenus() {
     entry(miBiletTopluDegisiklik, QStringLiteral("miBiletTopluDegisiklik"),
           QStringLiteral("Bilet Toplu Değişiklik"), QKeySequence(),
           &TMainForm::miBiletTopluDegisiklikClick);
-    btnBilgi->setMenu(popIslem);
+    shtSatis->btnInfo->setMenu(popIslem);
 
     AKampanyaAltKod = new QAction(QStringLiteral("Kampanya Alt Kod Ekle"), this);
     AKampanyaAltKod->setObjectName(QStringLiteral("AKampanyaAltKod"));

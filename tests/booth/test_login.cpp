@@ -40,7 +40,7 @@ TEST(Login, RightCredentialsFillTheSessionWithoutBraces) {
     // Level 10 sees the design items and the bulk quantity box.
     EXPECT_TRUE(form->miKasaRaporuTasarla->isVisible());
     EXPECT_TRUE(form->miYazdirTasarla->isVisible());
-    EXPECT_TRUE(form->gbAdet->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->shtSatis->gbAdet->isVisibleTo(form.get()));
 }
 
 TEST(Login, WrongCredentialsSayItAndTheWindowStays) {
@@ -63,7 +63,7 @@ TEST(Login, WrongCredentialsSayItAndTheWindowStays) {
     // Level 9 does not see the design items.
     EXPECT_FALSE(form->miKasaRaporuTasarla->isVisible());
     EXPECT_FALSE(form->miYazdirTasarla->isVisible());
-    EXPECT_FALSE(form->gbAdet->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->shtSatis->gbAdet->isVisibleTo(form.get()));
 
     RawDb db(booth.park().file());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM PORTAL_SESSION")).toInt(), 1);

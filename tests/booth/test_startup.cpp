@@ -81,7 +81,7 @@ TEST(Startup, CreationStepReadsTheBoothAndItsSettings) {
     EXPECT_NE(form->ctx.FTavroID, 0);
     EXPECT_EQ(form->ctx.FYazarKasaPort, 5123);
     EXPECT_EQ(form->lblFirmaIsim->text(), QStringLiteral("Morvane Tavro #1"));
-    EXPECT_FALSE(form->gbTavro->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->shtSatis->gbTavro->isVisibleTo(form.get()));
     EXPECT_EQ(form->pc->currentIndex(), 0);
     ASSERT_NE(form->ctx.yk, nullptr);
     EXPECT_EQ(form->ctx.yk->baglantiZamanAsimi(), 3000);

@@ -18,6 +18,7 @@
 #include "kit/os/inifile.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/modalrunner.h"
+#include "sale/salepage.h"
 #include "services/tfislemler.h"
 #include "shell/appglobals.h"
 #include "shell/config.h"

@@ -1,0 +1,108 @@
+#include "sale/catalogue.h"
+
+#include <QLocale>
+
+#include "kit/data/memtable.h"
+#include "kit/data/sqldataset.h"
+
+namespace tavro::sale {
+
+QString urunSorgusu(int grup, bool hedeftenGelsin) {
+    // The group and the catalogue source choose fixed conditions; values travel as parameters.
+    const QString grupKosulu = grup == GrupBilet  ? QStringLiteral("T.PLU = 1")
+                               : grup == GrupKart ? QStringLiteral("T.PLU = 2")
+                                                  : QStringLiteral("T.PLU NOT IN (1, 2)");
+    const QString yerKosulu =
+        hedeftenGelsin ? QStringLiteral("CHARINDEX(:TAVROKODU, T.DESTINATIONLOCATION) > 0")
+                       : QStringLiteral(
+                             "(T.DESTINATIONLOCATION IS NULL OR T.DESTINATIONLOCATION = '' "
+                             "OR CHARINDEX(';', T.DESTINATIONLOCATION) > 0)");
+    return QStringLiteral(
+               "SELECT T.ID, T.NAME AS URUNADI, T.VALIDPERIOD AS GECERLIGUN, T.PLU, "
+               "T.ISCARDREQUIRED AS KARTMI, C.CODE3 AS DOVIZ "
+               "FROM PACKAGETOUR T WITH (NOLOCK) "
+               "LEFT JOIN STDCURCODE C WITH (NOLOCK) ON C.ID = T.CURRENCYID "
+               "WHERE T.PORTALID = :PORTALID "
+               "AND (T.SELLFROM IS NULL OR T.SELLFROM <= GETDATE()) "
+               "AND (T.SELLTO IS NULL OR T.SELLTO >= GETDATE()) "
+               "AND (T.SEASONFROM IS NULL OR T.SEASONFROM <= :TARIH) "
+               "AND (T.SEASONTO IS NULL OR T.SEASONTO >= :TARIH) "
+               "AND ISNULL(T.QUOTA, 0) - ISNULL(T.RESCOUNT, 0) > 0 "
+               "AND T.ISDISABLED = 0 AND T.BOOTHENABLED = 1 "
+               "AND %1 AND %2 "
+               "ORDER BY T.PORTALORDER DESC, T.NAME DESC")
+        .arg(grupKosulu, yerKosulu);
+}
+
+QVariantMap urunParametreleri(const QString& portalId, const QDate& ziyaretTarihi,
+                              const QString& tavroNo) {
+    bool ok = false;
+    const int portal = portalId.trimmed().toInt(&ok);
+    return {{QStringLiteral("PORTALID"), ok ? QVariant(portal) : QVariant(portalId)},
+            {QStringLiteral("TARIH"), QDateTime(ziyaretTarihi, QTime(0, 0))},
+            {QStringLiteral("TAVROKODU"), u',' + tavroNo.trimmed() + u','}};
+}
+
+int urunResmi(const QString& urunAdi, bool kartmi) {
+    if (QLocale().toLower(urunAdi).contains(QLatin1String("lumbra"))) return 2;
+    return kartmi ? 1 : 0;
+}
+
+void urunleriDoldur(data::MemTable& TUrun, const sql::ResultSet& urunler) {
+    // Inserting each row at the cursor puts it before the previous one: the same as reading the
+    // result backwards.
+    sql::ResultSet rows;
+    rows.columns = urunler.columns;
+    rows.addColumn(QStringLiteral("IMAGEINDEX"), QMetaType::Int);
+    const int name = urunler.indexOf(QStringLiteral("URUNADI"));
+    const int card = urunler.indexOf(QStringLiteral("KARTMI"));
+    rows.rows.reserve(urunler.rowCount());
+    for (qsizetype r = urunler.rows.size() - 1; r >= 0; --r) {
+        QVariantList row = urunler.rows[r];
+        row.append(urunResmi(row.value(name).toString(), row.value(card).toBool()));
+        rows.rows.append(std::move(row));
+    }
+    TUrun.loadFromResultSet(rows);
+}
+
+namespace {
+void readOnly(data::SqlDataSet& ds, sql::Connection& db, const QString& sql) {
+    ds.setConnection(&db);
+    ds.setLockType(data::LockType::ReadOnly);
+    ds.setCursorType(data::CursorType::Static);
+    ds.setCommandText(sql);
+}
+}  // namespace
+
+void acenteSorgusu(data::SqlDataSet& TAcente, sql::Connection& db) {
+    readOnly(
+        TAcente, db,
+        QStringLiteral("SELECT DISTINCT A.ID, UPPER(A.COMPANYNAME) AS COMPANYNAME, G.NAME AS GRUP, "
+                       "S.COMPANYNAME AS PRICEPORTALSELLERNAME "
+                       "FROM PORTAL_SELLER A WITH (NOLOCK) "
+                       "JOIN PORTAL_SELLER S WITH (NOLOCK) ON S.ID = A.PRICEPORTALSELLERID "
+                       "AND S.PORTALID = 282 "
+                       "LEFT JOIN PORTAL_SELLER_GROUP G WITH (NOLOCK) ON G.ID = A.GROUPID "
+                       "WHERE EXISTS (SELECT 1 FROM PACKAGETOUR_EXCURSIONRATES R WITH (NOLOCK) "
+                       "WHERE R.PORTALSELLERID = S.ID AND R.BOOTHENABLED = 1) "
+                       "AND ISNULL(A.ISDELETED, 0) = 0 AND ISNULL(A.ISDISABLED, 0) = 0 "
+                       "ORDER BY COMPANYNAME"));
+}
+
+void kampanyaSorgusu(data::SqlDataSet& TKampanya, sql::Connection& db) {
+    readOnly(TKampanya, db,
+             QStringLiteral("SELECT ID, NAME, CODE, NOTES, TYPE FROM PACKAGETOUR_CAMPAIGN "
+                            "WITH (NOLOCK) WHERE PORTALID = 282 AND ISDELETED = 0 "
+                            "AND (SELLFROM IS NULL OR SELLFROM <= GETDATE()) "
+                            "AND (SELLTO IS NULL OR SELLTO >= GETDATE())"));
+}
+
+void biletTipiSorgusu(data::SqlDataSet& TBiletTipi, sql::Connection& db) {
+    readOnly(TBiletTipi, db,
+             QStringLiteral("SELECT ID, TICKETTYPE, ROLEID, REASONREQUIRED "
+                            "FROM PACKAGETOUR_TICKETTYPE WITH (NOLOCK) "
+                            "WHERE PORTALID = 282 AND ISDELETED = 0 AND ISNULL(ISDISABLED, 0) = 0 "
+                            "ORDER BY TICKETTYPE"));
+}
+
+}  // namespace tavro::sale

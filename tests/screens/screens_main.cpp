@@ -1,0 +1,155 @@
+// tavro-screens DIR: renders the main window's three pages and the sale's small dialogs
+// offscreen into PNG files in DIR, on a fresh demo park with a filled basket, as a cashier (level
+// 1) and as an administrator (level 10) sees them.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <cstdio>
+
+#include "kit/widgets/buttonedit.h"
+#include "kit/widgets/lookupcombo.h"
+#include "kit/widgets/radiogroup.h"
+#include "kit/widgets/tilecontrol.h"
+#include "sale/saletables.h"
+#include "tests/support/boothfixture.h"
+#include "tickets/tfbiletbilgi.h"
+#include "tickets/tfkartokut.h"
+#include "tickets/tfozellestir.h"
+#include "tickets/tftarihdegistir.h"
+
+using namespace tavro;
+
+namespace {
+
+QString g_dir;
+int g_failures = 0;
+
+void save(QWidget& w, const QString& name) {
+    w.show();
+    QApplication::processEvents();
+    const QString path = QDir(g_dir).absoluteFilePath(name + QStringLiteral(".png"));
+    if (!w.grab().save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        ++g_failures;
+        return;
+    }
+    std::printf("%s\n", qPrintable(path));
+}
+
+void clickTile(sale::SalePage& page, int productId) {
+    const int index = page.tcTasksState->indexOfTag(productId);
+    if (index >= 0) page.tcTasksState->click(index);
+}
+
+// A basket of several lines: day tickets for adults and children, a free ticket with its reason,
+// an evening ticket for a foreign guest.
+void fillBasket(tavro::testing::Booth& booth, sale::SalePage& page) {
+    page.tsMisafir->setValue(1);
+    clickTile(page, 4920);
+    page.btnYetiskin->click();
+    page.btnYetiskin->click();
+    page.btnCocuk->click();
+    page.btnBebek->click();
+    booth.modals.on(QStringLiteral("FBiletBilgi"), [](QDialog& d) {
+        auto* reason = d.findChild<QComboBox*>(QStringLiteral("cxDBComboBox1"));
+        reason->showPopup();
+        reason->hidePopup();
+        reason->setCurrentIndex(1);
+        d.findChild<QLineEdit*>(QStringLiteral("cxDBTextEdit1"))
+            ->setText(QStringLiteral("Ayşe Yılmaz"));
+        d.findChild<QPushButton*>(QStringLiteral("cxButton1"))->click();
+    });
+    page.cbBiletTipi->setKeyValue(2);  // "Ücretsiz", which needs a reason
+    clickTile(page, 4921);
+    page.btnYetiskin->click();
+    page.cbBiletTipi->clearKey();
+    page.tsMisafir->setValue(0);
+    clickTile(page, 4925);
+    page.btnYetiskin->click();
+    page.tsMisafir->setValue(1);
+    clickTile(page, 4920);
+}
+
+void renderBooth(int level, const QString& suffix) {
+    tavro::testing::Booth booth;
+    booth.scriptLogin(booth.login(level));
+    const auto form = booth.start();
+    if (form->terminated() || !form->FormShow()) {
+        std::fprintf(stderr, "the booth did not start: %s\n",
+                     qPrintable(booth.dialogs.messages.join(u'\n')));
+        ++g_failures;
+        return;
+    }
+    form->show();
+    QApplication::processEvents();
+    save(*form, QStringLiteral("satis-bos") + suffix);
+    fillBasket(booth, *form->shtSatis);
+    save(*form, QStringLiteral("satis") + suffix);
+    if (!booth.dialogs.messages.isEmpty())
+        std::fprintf(stderr, "messages: %s\n", qPrintable(booth.dialogs.messages.join(u'\n')));
+    if (level != 1) return;
+
+    form->pc->setCurrentIndex(1);
+    save(*form, QStringLiteral("biletle"));
+    form->pc->setCurrentIndex(2);
+    save(*form, QStringLiteral("odeme"));
+    form->pc->setCurrentIndex(0);
+
+    booth::AppWindows& w = form->windows();
+    {
+        tickets::TFKartOkut okut(form->ctx, form.get());
+        okut.txtKartNo->setText(QStringLiteral("04A1B2C3D4"));
+        save(okut, QStringLiteral("kartokut"));
+    }
+    save(*w.FTarihDegistir, QStringLiteral("tarihdegistir"));
+    w.FTarihDegistir->hide();
+    // The reason dialog over the free ticket's line.
+    data::MemTable& sepet = form->ctx.TSepet;
+    for (int r = 0; r < sepet.recordCount(); ++r) {
+        if (!sepet.valueAt(r, sepet.fieldByName(u"BILETTIPISECENEKLER")).toString().isEmpty()) {
+            sepet.setRecNo(r + 1);
+            break;
+        }
+    }
+    save(*w.FBiletBilgi, QStringLiteral("biletbilgi"));
+    w.FBiletBilgi->hide();
+    tickets::TFOzellestir& oz = *w.FOzellestir;
+    oz.gbOzellestir->setVisible(true);
+    oz.txtUrunFiyati->setValue(750);
+    oz.txtUrunAdi->setText(QStringLiteral("Günlük Giriş Bileti"));
+    oz.setGelirlestirme(2);
+    oz.tePromoCode->setText(QStringLiteral("YAZ24"));
+    save(oz, QStringLiteral("ozellestir"));
+    oz.hide();
+    oz.gbOzellestir->setVisible(false);
+    save(oz, QStringLiteral("ozellestir-kasiyer"));
+    oz.hide();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tavro-screens DIR\n");
+        return 2;
+    }
+    tavro::testing::ensureGuiApp();
+    // As a Turkish workstation shows it.
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    g_dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    if (!QDir().mkpath(g_dir)) {
+        std::fprintf(stderr, "could not create %s\n", argv[1]);
+        return 1;
+    }
+    renderBooth(1, QString());
+    renderBooth(10, QStringLiteral("-yonetici"));
+    return g_failures == 0 ? 0 : 1;
+}
