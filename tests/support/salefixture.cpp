@@ -8,9 +8,7 @@
 
 namespace tavro::testing {
 
-namespace {
-
-void ensureApplication() {
+GuiApplication::GuiApplication() {
     if (QCoreApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
@@ -18,6 +16,8 @@ void ensureApplication() {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);  // kept for the process, as the booth fixture does
 }
+
+namespace {
 
 parkdb::DemoLogin loginOf(const parkdb::DemoPark& demo, int level) {
     for (const auto& l : demo.logins)
@@ -28,7 +28,6 @@ parkdb::DemoLogin loginOf(const parkdb::DemoPark& demo, int level) {
 }  // namespace
 
 SaleDesk::SaleDesk(SaleDeskOptions o) {
-    ensureApplication();
     ctx.host = &host;
     ctx.FPortalId = QStringLiteral("282");
     ctx.FTavroNo = QStringLiteral("1");

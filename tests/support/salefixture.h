@@ -21,6 +21,12 @@
 
 namespace tavro::testing {
 
+// Makes the test process's QApplication on first use (offscreen unless told otherwise); it is
+// kept for the process.
+struct GuiApplication {
+    GuiApplication();
+};
+
 class RecordingHost : public shell::BoothHost {
   public:
     QWidget window;
@@ -56,6 +62,7 @@ class SaleDesk {
     // The row whose ANAHTAR starts with the given product and person type, or -1.
     int rowOf(int urunId, int kisiTipi) const;
 
+    GuiApplication app;  // first: the widgets below need it
     TempPark park;
     widgets::ScriptedDialogs dialogs;
     widgets::ScriptedModals modals;
