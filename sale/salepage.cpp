@@ -119,7 +119,7 @@ void SalePage::declareTables() {
     };
     sepet.AfterClose = changed;
     sepet.BeforePost = [this](data::DataSet& t) {
-        t.fieldByName(u"TARIH")->setAsDate(dtPicker->date());
+        t.field(TSepetAlani::TARIH)->setAsDate(dtPicker->date());
     };
     sepet.BeforeClose = [](data::DataSet& t) {
         // The lines go before the table closes. The exchange rates of the payment page are read
@@ -158,6 +158,7 @@ void SalePage::buildControls() {
 
     gbTavro = new QGroupBox(this);
     gbTavro->setObjectName(QStringLiteral("gbTavro"));
+    gbTavro->setAccessibleName(QStringLiteral("Acente, Kampanya ve Bilet Tipi"));
     cbAcente = new widgets::LookupCombo(gbTavro);
     cbAcente->setObjectName(QStringLiteral("cbAcente"));
     cbAcente->setAccessibleName(QStringLiteral("ACENTE / KURUM"));
@@ -232,6 +233,7 @@ void SalePage::buildControls() {
 
     pnlKisiSec = new QWidget(this);
     pnlKisiSec->setObjectName(QStringLiteral("pnlKisiSec"));
+    pnlKisiSec->setAccessibleName(QStringLiteral("Kişi Seçimi"));
     btnYetiskin = personButton(QStringLiteral("btnYetiskin"), QStringLiteral("&Yetişkin"),
                                QStringLiteral(":/sale/pictures/adult.svg"), Yetiskin, pnlKisiSec);
     btnCocuk = personButton(QStringLiteral("btnCocuk"), QStringLiteral("&Çocuk"),
@@ -248,6 +250,7 @@ void SalePage::buildControls() {
 
     gbAdet = new QGroupBox(QStringLiteral("Adet"), this);
     gbAdet->setObjectName(QStringLiteral("gbAdet"));
+    gbAdet->setAccessibleName(QStringLiteral("Adet"));
     sbAdet = countBox(QStringLiteral("sbAdet"), QStringLiteral("PNR"), gbAdet);
     biletAdet = countBox(QStringLiteral("biletAdet"), QStringLiteral("Bilet"), gbAdet);
     cbKartPNR1 = new QCheckBox(QStringLiteral("KartPNR 1"), gbAdet);
@@ -572,6 +575,9 @@ void SalePage::updateLocks() {
     const bool basket = hasBasket();
     // A committed sale is frozen: nothing of it changes until it is cleared.
     const bool open = !m_ctx.FRezOlusturudu;
+    const int state = (basket ? 1 : 0) | (open ? 2 : 0);
+    if (state == m_lockState) return;
+    m_lockState = state;
     cbAcente->setEnabled(!basket && open);
     dtPicker->setEnabled(!basket && open);
     dtTarih->setEnabled(!basket && open);

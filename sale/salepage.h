@@ -158,12 +158,17 @@ class SalePage : public QWidget, public shell::SaleNavigation {
     void refuseCampaignCode();
     QVariant kampanyaFiyatArgumani() const;
     int guestOrigin() const;
+    void setTileCount(int tile, int count);
 
     shell::Context& m_ctx;
     QList<QPixmap> m_tilePictures;
+    // The person count each tile shows, and the tiles that show one above 0.
+    std::vector<int> m_tileCounts;
+    std::vector<int> m_countedTiles;
     QDate m_loadedDate;
     int m_loadedGroup = 0;
     bool m_syncingDates = false;
+    int m_lockState = -1;  // what updateLocks last applied
     // While a code is checked, the focus it moves does not start another check.
     bool m_checking = false;
 };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVarLengthArray>
 
 #include "kit/data/displayformat.h"
 #include "kit/data/memtable.h"
@@ -40,6 +41,16 @@ void warn(const QString& text) { Dialogs::instance().message(text, MessageKind::
 
 const QString kKampanyaTamam = QStringLiteral("Kampanya Kişi Sayısı Tamamlandı.");
 
+// Values of the basket's integer and float fields as they are stored (NULL reads 0); the totals
+// read three of them per line at every change of the basket.
+int intOf(const QVariant& v) {
+    return v.typeId() == QMetaType::Int ? *static_cast<const int*>(v.constData()) : v.toInt();
+}
+double doubleOf(const QVariant& v) {
+    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData())
+                                           : v.toDouble();
+}
+
 // Keeps a dataset's controls still for the lifetime of the scope.
 class ControlsFrozen {
   public:
@@ -70,15 +81,15 @@ bool SalePage::maximumActive() const {
 int SalePage::ucretliKisiler() const {
     // The persons counted against a campaign's limits are the paid ones of the basket; the row
     // being edited counts with its new values.
+    namespace A = TSepetAlani;
     const data::MemTable& t = m_ctx.TSepet;
     if (!t.active()) return 0;
-    const data::Field* miktar = t.fieldByName(u"MIKTAR");
-    const data::Field* fiyat = t.fieldByName(u"FIYAT");
+    const data::Field* miktar = t.field(A::MIKTAR);
+    const data::Field* fiyat = t.field(A::FIYAT);
     int n = 0;
     for (int r = 0; r < t.recordCount(); ++r)
         if (t.valueAt(r, fiyat).toDouble() > 0) n += t.valueAt(r, miktar).toInt();
-    if (t.state() == data::DataSetState::Insert && t.fieldByName(u"FIYAT")->asFloat() > 0)
-        n += t.fieldByName(u"MIKTAR")->asInteger();
+    if (t.state() == data::DataSetState::Insert && fiyat->asFloat() > 0) n += miktar->asInteger();
     return n;
 }
 
@@ -115,17 +126,19 @@ void SalePage::btnKisiSecClick(int kisiTipi) {
         warn(QStringLiteral("Lütfen önce satılacak ürünü seçin."));
         return;
     }
-    if (urun.fieldByName(u"PLU")->asInteger() <= 0) {
+    namespace U = TUrunAlani;
+    namespace A = TSepetAlani;
+    if (urun.field(U::PLU)->asInteger() <= 0) {
         warn(QStringLiteral(
             "PLU Tanımlı değil. Lütfen daha önce Tur Tanımları ekranından PLU tanımlayın."));
         return;
     }
     const int urunId = m_ctx.FSeciliUrunId;
-    const bool kart = urun.fieldByName(u"KARTMI")->asBoolean();
-    const QString urunAdi = urun.fieldByName(u"URUNADI")->asString();
-    const QString doviz = urun.fieldByName(u"DOVIZ")->asString();
-    const int plu = urun.fieldByName(u"PLU")->asInteger();
-    const int gecerliGun = urun.fieldByName(u"GECERLIGUN")->asInteger();
+    const bool kart = urun.field(U::KARTMI)->asBoolean();
+    const QString urunAdi = urun.field(U::URUNADI)->asString();
+    const QString doviz = urun.field(U::DOVIZ)->asString();
+    const int plu = urun.field(U::PLU)->asInteger();
+    const int gecerliGun = urun.field(U::GECERLIGUN)->asInteger();
 
     const QVariant acente = cbAcente->keyValue();
     const QString kod = txtKampanya->text();
@@ -153,35 +166,32 @@ void SalePage::btnKisiSecClick(int kisiTipi) {
             sepet.edit();
         } else {
             sepet.append();
-            auto set = [&](const char16_t* f, const QVariant& v) {
-                sepet.fieldByName(f)->setValue(v);
-            };
-            set(u"DOVIZ", doviz);
-            set(u"URUNID", urunId);
-            set(u"URUNADI", urunAdi);
-            set(u"KARTMI", kart);
-            set(u"PLU", plu);
-            set(u"KISITIPI", kisiTipi);
-            set(u"MISAFIRTIPI", origin);
-            set(u"GELIRLESTIRME_SEKLI", kart ? 0 : 2);
+            auto set = [&](int f, const QVariant& v) { sepet.field(f)->setValue(v); };
+            set(A::DOVIZ, doviz);
+            set(A::URUNID, urunId);
+            set(A::URUNADI, urunAdi);
+            set(A::KARTMI, kart);
+            set(A::PLU, plu);
+            set(A::KISITIPI, kisiTipi);
+            set(A::MISAFIRTIPI, origin);
+            set(A::GELIRLESTIRME_SEKLI, kart ? 0 : 2);
             if (!biletTipi.isNull()) {
-                set(u"BILETTIPIID", biletTipi);
-                set(u"BILETTIPI", cbBiletTipi->currentText());
-                set(u"BILETTIPISECENEKLER",
+                set(A::BILETTIPIID, biletTipi);
+                set(A::BILETTIPI, cbBiletTipi->currentText());
+                set(A::BILETTIPISECENEKLER,
                     cbBiletTipi->listValue(QStringLiteral("REASONREQUIRED")));
             }
-            set(u"KAMPANYAID", kampanya);
-            set(u"KAMPANYAADI", kampanya.isNull() ? QString() : cbKampanya->currentText());
-            set(u"KAMPANYAKODU", kod);
+            if (!kampanya.isNull()) set(A::KAMPANYAID, kampanya);
+            set(A::KAMPANYAADI, kampanya.isNull() ? QString() : cbKampanya->currentText());
+            set(A::KAMPANYAKODU, kod);
             if (urunId == kHaftalikUrun && biletTipi.toInt() == kHaftalikBiletTipi) {
-                set(u"GECERLILIK", tarih.addDays(6));
+                set(A::GECERLILIK, tarih.addDays(6));
             } else {
-                set(u"GECERLILIK", tarih.addDays(gecerliGun - 1));
-                set(u"GUNSAYISI", gecerliGun - 1);
+                set(A::GECERLILIK, tarih.addDays(gecerliGun - 1));
+                set(A::GUNSAYISI, gecerliGun - 1);
             }
-            set(u"SEPETANAHTARI", grupAnahtari);
-            set(u"ANAHTAR", satirAnahtari);
-            set(u"MIKTAR", 0);
+            set(A::SEPETANAHTARI, grupAnahtari);
+            set(A::ANAHTAR, satirAnahtari);
         }
         try {
             int adet = 1;
@@ -196,7 +206,7 @@ void SalePage::btnKisiSecClick(int kisiTipi) {
                                : 1;
                 }
             }
-            data::Field* miktar = sepet.fieldByName(u"MIKTAR");
+            data::Field* miktar = sepet.field(A::MIKTAR);
             miktar->setAsInteger(miktar->asInteger() + adet);
 
             // The platform prices with the agency of the session.
@@ -218,14 +228,14 @@ void SalePage::btnKisiSecClick(int kisiTipi) {
             const double price = fiyat->value(0, QStringLiteral("PRICE")).toDouble();
             const double commission =
                 fiyat->value(0, QStringLiteral("AGENCY_COMMISSION")).toDouble();
-            sepet.fieldByName(u"FIYAT")->setAsFloat(price);
+            sepet.field(A::FIYAT)->setAsFloat(price);
             if (maximumActive() && ucretliKisiler() > seKampanyaMaxKisi->value()) {
                 sepet.cancel();
                 warn(kKampanyaTamam);
                 continue;
             }
             if (commission > 0 && cbKomisyonlu->isChecked())
-                sepet.fieldByName(u"FIYAT")->setAsFloat(price - commission);
+                sepet.field(A::FIYAT)->setAsFloat(price - commission);
             sepet.post();
         } catch (...) {
             if (sepet.isEditing()) sepet.cancel();
@@ -234,7 +244,7 @@ void SalePage::btnKisiSecClick(int kisiTipi) {
         }
         ucretliAdetGuncelle();
     }
-    if (!sepet.isEmpty() && !sepet.fieldByName(u"BILETTIPISECENEKLER")->asString().isEmpty() &&
+    if (!sepet.isEmpty() && !sepet.field(A::BILETTIPISECENEKLER)->asString().isEmpty() &&
         m_ctx.smallDialogs)
         m_ctx.smallDialogs->biletBilgi();
 }
@@ -243,7 +253,7 @@ void SalePage::Image1Click() {
     refuseWhenCommitted();
     data::MemTable& sepet = m_ctx.TSepet;
     if (sepet.isEmpty()) return;
-    data::Field* miktar = sepet.fieldByName(u"MIKTAR");
+    data::Field* miktar = sepet.field(TSepetAlani::MIKTAR);
     if (miktar->asInteger() <= 0) return;
     sepet.edit();
     miktar->setAsInteger(miktar->asInteger() - 1);
@@ -255,9 +265,9 @@ void SalePage::Image2Click() {
     refuseWhenCommitted();
     data::MemTable& sepet = m_ctx.TSepet;
     if (sepet.isEmpty()) return;
-    data::Field* miktar = sepet.fieldByName(u"MIKTAR");
+    data::Field* miktar = sepet.field(TSepetAlani::MIKTAR);
     // One more paid person counts against the campaign as the person buttons do.
-    if (maximumActive() && sepet.fieldByName(u"FIYAT")->asFloat() > 0 &&
+    if (maximumActive() && sepet.field(TSepetAlani::FIYAT)->asFloat() > 0 &&
         ucretliKisiler() + 1 > seKampanyaMaxKisi->value()) {
         warn(kKampanyaTamam);
         return;
@@ -333,22 +343,41 @@ void SalePage::cGrdSatisACIKLAMAClick() {
 }
 
 void SalePage::SepetToplamHesapla() {
+    namespace A = TSepetAlani;
     const data::MemTable& sepet = m_ctx.TSepet;
     double toplam = 0;
-    QHash<int, int> adetler;
+    // Persons per product, in the order first met: a basket holds few products.
+    QVarLengthArray<std::pair<int, int>, 16> adetler;
     const int n = sepet.active() ? sepet.recordCount() : 0;
     if (n > 0) {
-        const data::Field* urun = sepet.fieldByName(u"URUNID");
-        const data::Field* miktar = sepet.fieldByName(u"MIKTAR");
-        const data::Field* fiyat = sepet.fieldByName(u"FIYAT");
+        const data::Field* urun = sepet.field(A::URUNID);
+        const data::Field* miktar = sepet.field(A::MIKTAR);
+        const data::Field* fiyat = sepet.field(A::FIYAT);
         for (int r = 0; r < n; ++r) {
-            const int adet = sepet.valueAt(r, miktar).toInt();
-            toplam += adet * sepet.valueAt(r, fiyat).toDouble();
-            adetler[sepet.valueAt(r, urun).toInt()] += adet;
+            const int adet = intOf(sepet.valueAt(r, miktar));
+            toplam += adet * doubleOf(sepet.valueAt(r, fiyat));
+            const int id = intOf(sepet.valueAt(r, urun));
+            auto it = std::find_if(adetler.begin(), adetler.end(),
+                                   [id](const auto& p) { return p.first == id; });
+            if (it == adetler.end())
+                adetler.append({id, adet});
+            else
+                it->second += adet;
         }
     }
-    for (int i = 0; i < tcTasksState->count(); ++i)
-        tcTasksState->setTileText(i, 1, QString::number(adetler.value(tcTasksState->tile(i).tag)));
+    // Every tile shows its product's persons ("0" when none); only tiles whose count changes
+    // are written.
+    QVarLengthArray<int, 16> counted;
+    for (const auto& [id, adet] : adetler) {
+        const int tile = tcTasksState->indexOfTag(id);
+        if (tile < 0) continue;
+        setTileCount(tile, adet);
+        counted.append(tile);
+    }
+    for (int tile : m_countedTiles)
+        if (!counted.contains(tile)) setTileCount(tile, 0);
+    m_countedTiles.assign(counted.begin(), counted.end());
+
     m_ctx.FSepetToplam = toplam;
     cGrdSatis->setVisible(n > 0);
     const QString text = data::formatFloat(u"#,##0.00", toplam);
@@ -356,6 +385,13 @@ void SalePage::SepetToplamHesapla() {
     lblTotal2->setText(text);
     updateLocks();
     emit basketTotalChanged(toplam);
+}
+
+void SalePage::setTileCount(int tile, int count) {
+    if (tile < 0 || size_t(tile) >= m_tileCounts.size() || m_tileCounts[size_t(tile)] == count)
+        return;
+    m_tileCounts[size_t(tile)] = count;
+    tcTasksState->setTileText(tile, 1, QString::number(count));
 }
 
 void SalePage::btnTemizleClick(bool sor) {

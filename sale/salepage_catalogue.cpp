@@ -11,6 +11,7 @@
 #include "sale/catalogue.h"
 #include "sale/pricing.h"
 #include "sale/salepage.h"
+#include "sale/saletables.h"
 #include "shell/context.h"
 
 namespace tavro::sale {
@@ -34,10 +35,12 @@ void SalePage::loadTiles() {
     data::MemTable& urun = m_ctx.TUrun;
     tcTasksState->clearTiles(tileUrunler);
     m_ctx.FSeciliUrunId = 0;
+    m_countedTiles.clear();
+    m_tileCounts.assign(size_t(urun.active() ? urun.recordCount() : 0), 0);
     if (!urun.active() || urun.isEmpty()) return;
-    const data::Field* id = urun.fieldByName(u"ID");
-    const data::Field* ad = urun.fieldByName(u"URUNADI");
-    const data::Field* resim = urun.fieldByName(u"IMAGEINDEX");
+    const data::Field* id = urun.field(TUrunAlani::ID);
+    const data::Field* ad = urun.field(TUrunAlani::URUNADI);
+    const data::Field* resim = urun.field(TUrunAlani::IMAGEINDEX);
     const int n = urun.recordCount();
     widgets::Tile tile;
     tile.group = tileUrunler;

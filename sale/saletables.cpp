@@ -2,8 +2,8 @@
 
 #include <QLocale>
 #include <cmath>
+#include <iterator>
 
-#include "kit/data/displayformat.h"
 #include "kit/data/memtable.h"
 
 namespace tavro::sale {
@@ -62,66 +62,108 @@ void declareTUrun(data::MemTable& t) {
 
 void declareTSepet(data::MemTable& t) {
     if (!t.fieldDefs().isEmpty()) return;
-    auto text = [&](const char* name, int size) {
-        t.addFieldDef(QLatin1String(name), FieldType::ftString, size);
+    struct Def {
+        const char* name;
+        FieldType type;
+        int size;
+        bool calculated;
     };
-    auto integer = [&](const char* name) {
-        t.addFieldDef(QLatin1String(name), FieldType::ftInteger);
+    // In the order of TSepetAlani.
+    static const Def defs[] = {
+        {"URUNID", FieldType::ftInteger, 0, false},
+        {"ACIKLAMA", FieldType::ftString, 200, true},
+        {"MIKTAR", FieldType::ftInteger, 0, false},
+        {"DOVIZ", FieldType::ftString, 5, false},
+        {"FIYAT", FieldType::ftFloat, 0, false},
+        {"TUTAR", FieldType::ftFloat, 0, true},
+        {"TUTARNET", FieldType::ftString, 10, true},
+        {"TUTARKUSUR", FieldType::ftString, 5, true},
+        {"KISITIPI", FieldType::ftInteger, 0, false},
+        {"URUNADI", FieldType::ftString, 200, false},
+        {"MISAFIRTIPI", FieldType::ftInteger, 0, false},
+        {"ANAHTAR", FieldType::ftString, 200, false},
+        {"KAMPANYAKODU", FieldType::ftString, 100, false},
+        {"KAMPANYAID", FieldType::ftInteger, 0, false},
+        {"ACENTEID", FieldType::ftInteger, 0, false},
+        {"ACENTA", FieldType::ftString, 200, false},
+        {"BILETTIPI", FieldType::ftString, 100, false},
+        {"BILETTIPIID", FieldType::ftInteger, 0, false},
+        {"ADSOYAD", FieldType::ftString, 250, false},
+        {"GECERLILIK", FieldType::ftDate, 0, false},
+        {"KISITIPIACIKLAMA", FieldType::ftString, 200, true},
+        {"MISAFIRTIPACIKLAMA", FieldType::ftString, 200, true},
+        {"KARTMI", FieldType::ftBoolean, 0, false},
+        {"PLU", FieldType::ftInteger, 0, false},
+        {"TARIH", FieldType::ftDate, 0, false},
+        {"GORUNEN_URUNADI", FieldType::ftString, 150, false},
+        {"GORUNEN_FIYAT", FieldType::ftFloat, 0, false},
+        {"GELIRLESTIRME_SEKLI", FieldType::ftInteger, 0, false},
+        {"SEPETANAHTARI", FieldType::ftString, 150, false},
+        {"BILETTIPISECENEKLER", FieldType::ftString, 500, false},
+        {"BILETTIPISECENEK", FieldType::ftString, 100, false},
+        {"BILETTIPIYETKILI", FieldType::ftString, 150, false},
+        {"KAMPANYAADI", FieldType::ftString, 200, false},
+        {"GUNSAYISI", FieldType::ftInteger, 0, false},
+        {"PROMOCODE", FieldType::ftString, 15, false},
     };
-    integer("URUNID");
-    t.addCalcFieldDef(QStringLiteral("ACIKLAMA"), FieldType::ftString, 200);
-    integer("MIKTAR");
-    text("DOVIZ", 5);
-    t.addFieldDef(QStringLiteral("FIYAT"), FieldType::ftFloat);
-    t.addCalcFieldDef(QStringLiteral("TUTAR"), FieldType::ftFloat);
-    t.fieldDefs().last().displayFormat = QStringLiteral("#,##0");
-    t.addCalcFieldDef(QStringLiteral("TUTARNET"), FieldType::ftString, 10);
-    t.addCalcFieldDef(QStringLiteral("TUTARKUSUR"), FieldType::ftString, 5);
-    integer("KISITIPI");
-    text("URUNADI", 200);
-    integer("MISAFIRTIPI");
-    text("ANAHTAR", 200);
-    text("KAMPANYAKODU", 100);
-    integer("KAMPANYAID");
-    integer("ACENTEID");
-    text("ACENTA", 200);
-    text("BILETTIPI", 100);
-    integer("BILETTIPIID");
-    text("ADSOYAD", 250);
-    t.addFieldDef(QStringLiteral("GECERLILIK"), FieldType::ftDate);
-    t.addCalcFieldDef(QStringLiteral("KISITIPIACIKLAMA"), FieldType::ftString, 200);
-    t.addCalcFieldDef(QStringLiteral("MISAFIRTIPACIKLAMA"), FieldType::ftString, 200);
-    t.addFieldDef(QStringLiteral("KARTMI"), FieldType::ftBoolean);
-    integer("PLU");
-    t.addFieldDef(QStringLiteral("TARIH"), FieldType::ftDate);
-    text("GORUNEN_URUNADI", 150);
-    t.addFieldDef(QStringLiteral("GORUNEN_FIYAT"), FieldType::ftFloat);
-    integer("GELIRLESTIRME_SEKLI");
-    text("SEPETANAHTARI", 150);
-    text("BILETTIPISECENEKLER", 500);
-    text("BILETTIPISECENEK", 100);
-    text("BILETTIPIYETKILI", 150);
-    text("KAMPANYAADI", 200);
-    integer("GUNSAYISI");
-    text("PROMOCODE", 15);
+    static_assert(std::size(defs) == TSepetAlani::Sayisi);
+    for (const Def& d : defs) {
+        if (d.calculated)
+            t.addCalcFieldDef(QLatin1String(d.name), d.type, d.size);
+        else
+            t.addFieldDef(QLatin1String(d.name), d.type, d.size);
+    }
+    t.fieldDefs()[TSepetAlani::TUTAR].displayFormat = QStringLiteral("#,##0");
     t.addIndex({QStringLiteral("URUNID"), QStringLiteral("URUNID")});
     t.addIndex({QStringLiteral("ANAHTAR"), QStringLiteral("ANAHTAR")});
     t.OnCalcFields = TSepetCalcFields;
 }
 
+namespace {
+
+// The texts of the line last calculated. A line is calculated again at every value written
+// while it is edited, mostly with the same product and amount, so their texts are kept.
+struct LastTexts {
+    QString urunAdi;
+    int kisi = -1;
+    QString aciklama;
+    QLocale locale;
+    double tutar = -1;
+    QString net, kusur;
+};
+
+LastTexts& lastTexts() {
+    static LastTexts last;
+    return last;
+}
+
+}  // namespace
+
 void TSepetCalcFields(data::DataSet& t) {
-    const int kisi = t.fieldByName(u"KISITIPI")->asInteger();
-    const QString aciklama = kisiTipiAciklama(kisi);
-    t.fieldByName(u"KISITIPIACIKLAMA")->setAsString(aciklama);
-    t.fieldByName(u"ACIKLAMA")
-        ->setAsString(t.fieldByName(u"URUNADI")->asString() + QStringLiteral(" (") + aciklama +
-                      u')');
-    const double tutar = t.fieldByName(u"MIKTAR")->asInteger() * t.fieldByName(u"FIYAT")->asFloat();
-    t.fieldByName(u"TUTAR")->setAsFloat(tutar);
-    t.fieldByName(u"TUTARNET")->setAsString(tutarNet(tutar));
-    t.fieldByName(u"TUTARKUSUR")->setAsString(tutarKusur(tutar));
-    t.fieldByName(u"MISAFIRTIPACIKLAMA")
-        ->setAsString(misafirTipAciklama(t.fieldByName(u"MISAFIRTIPI")->asInteger()));
+    namespace A = TSepetAlani;
+    LastTexts& last = lastTexts();
+    const int kisi = t.field(A::KISITIPI)->asInteger();
+    const QString urunAdi = t.field(A::URUNADI)->asString();
+    if (kisi != last.kisi || urunAdi != last.urunAdi) {
+        last.kisi = kisi;
+        last.urunAdi = urunAdi;
+        last.aciklama = urunAdi + QStringLiteral(" (") + kisiTipiAciklama(kisi) + u')';
+    }
+    t.field(A::KISITIPIACIKLAMA)->setAsString(kisiTipiAciklama(kisi));
+    t.field(A::ACIKLAMA)->setAsString(last.aciklama);
+    const double tutar = t.field(A::MIKTAR)->asInteger() * t.field(A::FIYAT)->asFloat();
+    t.field(A::TUTAR)->setAsFloat(tutar);
+    const QLocale locale;
+    if (tutar != last.tutar || !(locale == last.locale)) {
+        last.tutar = tutar;
+        last.locale = locale;
+        last.net = tutarNet(tutar);
+        last.kusur = tutarKusur(tutar);
+    }
+    t.field(A::TUTARNET)->setAsString(last.net);
+    t.field(A::TUTARKUSUR)->setAsString(last.kusur);
+    t.field(A::MISAFIRTIPACIKLAMA)
+        ->setAsString(misafirTipAciklama(t.field(A::MISAFIRTIPI)->asInteger()));
 }
 
 QString sepetAnahtari(int urunId, const QVariant& acenteId, int misafirTipi,
@@ -143,8 +185,8 @@ qint64 kurus(double tutar) { return std::llround(tutar * 100.0); }
 }  // namespace
 
 QString tutarNet(double tutar) {
-    const qint64 k = kurus(tutar);
-    return data::formatFloat(u"#,##0", double(k / 100));
+    // "#,##0" of a whole number: its digits with the locale's group separators.
+    return QLocale().toString(kurus(tutar) / 100);
 }
 
 QString tutarKusur(double tutar) {

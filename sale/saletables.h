@@ -24,6 +24,52 @@ QString misafirTipi(int kisiTipi);
 // "Yerli" for a domestic guest (any value but 0), "Yabancı" for a foreign one.
 QString misafirTipAciklama(int misafirTipi);
 
+// Fields of TUrun and TSepet by their position: the tables are declared in this order, so the
+// sale's handlers reach a field without looking its name up (t.field(TSepetAlani::MIKTAR)).
+namespace TUrunAlani {
+enum { ID, URUNADI, FIYATI, DOVIZ, IMAGEINDEX, KARTMI, GECERLIGUN, PLU, Sayisi };
+}
+namespace TSepetAlani {
+enum {
+    URUNID,
+    ACIKLAMA,
+    MIKTAR,
+    DOVIZ,
+    FIYAT,
+    TUTAR,
+    TUTARNET,
+    TUTARKUSUR,
+    KISITIPI,
+    URUNADI,
+    MISAFIRTIPI,
+    ANAHTAR,
+    KAMPANYAKODU,
+    KAMPANYAID,
+    ACENTEID,
+    ACENTA,
+    BILETTIPI,
+    BILETTIPIID,
+    ADSOYAD,
+    GECERLILIK,
+    KISITIPIACIKLAMA,
+    MISAFIRTIPACIKLAMA,
+    KARTMI,
+    PLU,
+    TARIH,
+    GORUNEN_URUNADI,
+    GORUNEN_FIYAT,
+    GELIRLESTIRME_SEKLI,
+    SEPETANAHTARI,
+    BILETTIPISECENEKLER,
+    BILETTIPISECENEK,
+    BILETTIPIYETKILI,
+    KAMPANYAADI,
+    GUNSAYISI,
+    PROMOCODE,
+    Sayisi
+};
+}
+
 // Declares the fields of the product table (before it is opened).
 void declareTUrun(data::MemTable& TUrun);
 // Declares the fields, indexes and calculated fields of the basket (before it is opened).

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -11,10 +12,44 @@
 
 namespace tavro::widgets {
 
+namespace {
+
+// One panel: it paints its own background and outline, so showing a row, leaving a slot empty
+// or marking the current row changes no palette or frame style (which would lay the panel out
+// again at once).
+class PanelFrame : public QFrame {
+  public:
+    using QFrame::QFrame;
+    void setLook(bool blank, bool current) {
+        if (blank == m_blank && current == m_current) return;
+        m_blank = blank;
+        m_current = current;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_blank) return;
+        QPainter p(this);
+        const QPalette& pal = palette();
+        p.fillRect(rect(), m_current ? pal.color(QPalette::Highlight).lighter(175)
+                                     : pal.color(QPalette::Base));
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+  private:
+    bool m_blank = true;
+    bool m_current = false;
+};
+
+}  // namespace
+
 struct PanelGrid::Panel {
-    QFrame* frame = nullptr;
+    PanelFrame* frame = nullptr;
     std::vector<QWidget*> items;
     int row = -1;
+    bool blank = false;
 };
 
 PanelGrid::PanelGrid(QWidget* parent)
@@ -90,10 +125,8 @@ void PanelGrid::rebuildPanels() {
     }
     for (int slot = 0; slot < m_visibleRows; ++slot) {
         auto p = std::make_unique<Panel>();
-        p->frame = new QFrame(m_body);
+        p->frame = new PanelFrame(m_body);
         p->frame->setObjectName(QStringLiteral("panel%1").arg(slot));
-        p->frame->setFrameShape(QFrame::StyledPanel);
-        p->frame->setAutoFillBackground(true);
         p->frame->setFixedHeight(m_panelHeight);
         p->frame->installEventFilter(this);
         auto* row = new QHBoxLayout(p->frame);
@@ -198,12 +231,27 @@ void PanelGrid::refresh() {
     for (size_t slot = 0; slot < m_panels.size(); ++slot) {
         Panel& p = *m_panels[slot];
         const int row = m_first + int(slot);
-        if (row < n) {
+        if (row < n)
             bindPanel(p, row);
-            p.frame->show();
-        } else {
-            p.row = -1;
-            p.frame->hide();
+        else
+            blankPanel(p);
+    }
+}
+
+void PanelGrid::blankPanel(Panel& p) {
+    // A slot without a row stays in place, empty: showing and hiding panels would cost every
+    // new row a round of show events.
+    p.row = -1;
+    if (p.blank) return;
+    p.blank = true;
+    p.frame->setLook(true, false);
+    for (int i = 0; i < m_items.size(); ++i) {
+        QWidget* w = p.items[size_t(i)];
+        if (auto* l = qobject_cast<QLabel*>(w)) l->clear();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->setText(QString());
+            b->setIcon(QIcon());
+            b->setEnabled(false);
         }
     }
 }
@@ -212,6 +260,16 @@ void PanelGrid::bindPanel(Panel& p, int row) {
     const data::DataSet* ds = dataSet();
     if (!ds) return;
     p.row = row;
+    if (p.blank) {
+        p.blank = false;
+        for (int i = 0; i < m_items.size(); ++i) {
+            QWidget* w = p.items[size_t(i)];
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                b->setEnabled(true);
+                if (m_items[i].kind == ItemKind::Button) b->setIcon(m_items[i].icon);
+            }
+        }
+    }
     for (int i = 0; i < m_items.size(); ++i) {
         const Item& it = m_items[i];
         const data::Field* f = m_fields[size_t(i)];
@@ -247,11 +305,7 @@ void PanelGrid::bindPanel(Panel& p, int row) {
             }
         }
     }
-    const bool current = row == currentRow();
-    QPalette pal = p.frame->palette();
-    pal.setColor(QPalette::Window, current ? palette().color(QPalette::Highlight).lighter(175)
-                                           : palette().color(QPalette::Base));
-    p.frame->setPalette(pal);
+    p.frame->setLook(false, row == currentRow());
 }
 
 void PanelGrid::scrollToRow(int row) {
@@ -265,12 +319,14 @@ void PanelGrid::scrollToRow(int row) {
 }
 
 QWidget* PanelGrid::panelOfRow(int row) const {
+    if (row < 0) return nullptr;
     for (const auto& p : m_panels)
-        if (p->row == row && p->frame->isVisibleTo(this)) return p->frame;
+        if (p->row == row) return p->frame;
     return nullptr;
 }
 
 QWidget* PanelGrid::itemOfRow(int row, const QString& name) const {
+    if (row < 0) return nullptr;
     for (const auto& p : m_panels) {
         if (p->row != row) continue;
         for (int i = 0; i < m_items.size(); ++i)

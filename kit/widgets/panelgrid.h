@@ -5,8 +5,9 @@
 // is highlighted; a click on a panel, or Up/Down, moves the dataset's cursor. Clicking a button or
 // a clickable text first moves the cursor to its row, then reports itemClicked.
 //
-// Panels are reused as the grid scrolls, so a long dataset costs only the visible panels. Items
-// carry their name as objectName in each panel, and their caption or hint as accessible name.
+// Panels are reused as the grid scrolls, so a long dataset costs only the visible panels; slots
+// without a row stay empty in their place. Items carry their name as objectName in each panel,
+// and their caption or hint as accessible name.
 #include <QColor>
 #include <QFont>
 #include <QFrame>
@@ -81,6 +82,7 @@ class PanelGrid : public QFrame {
     void rebuildPanels();
     void refresh();
     void bindPanel(Panel& p, int row);
+    void blankPanel(Panel& p);
     int rowCount() const;
     int currentRow() const;
     void moveTo(int row);

@@ -290,6 +290,51 @@ TEST(BasketRefusals, APlatformThatIsGoneLeavesTheBasketAsItWas) {
     EXPECT_FALSE(d.sepet().isEditing());
 }
 
+TEST(BasketBulk, AdministratorsAddSeveralPersonsOrPnrsAtOnce) {
+    const QString question =
+        QStringLiteral("3 Adet PNR Satış İşlemi Tamamlandığında Oluşturulacak Devam Edilsin mi?");
+    struct Case {
+        const char* name;
+        int pnr, tickets;
+        bool kartPnr1;
+        std::optional<bool> answer;  // the question is asked only when the counts agree
+        int added;
+    };
+    const std::vector<Case> cases = {
+        {"the ticket count", 1, 4, false, std::nullopt, 4},
+        {"one per click", 1, 4, true, std::nullopt, 1},
+        {"as many PNRs, yes", 3, 3, false, true, 3},
+        {"as many PNRs, no", 3, 3, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleDesk d({.adminLevel = 10});
+        ASSERT_TRUE(d.page->gbAdet->isVisibleTo(d.page.get()));
+        d.page->sbAdet->setValue(c.pnr);
+        d.page->biletAdet->setValue(c.tickets);
+        d.page->cbKartPNR1->setChecked(c.kartPnr1);
+        if (c.answer) d.dialogs.answerConfirm(*c.answer);
+        d.selectProduct(kGunluk);
+        d.add(Yetiskin);
+        EXPECT_EQ(d.dialogs.shown, c.answer ? QStringList{question} : QStringList{});
+        ASSERT_EQ(d.sepet().recordCount(), 1);
+        EXPECT_EQ(d.line(0, QStringLiteral("MIKTAR")).toInt(), c.added);
+    }
+    // A card is sold once per PNR: one line for each, told apart by the repetition counter.
+    SaleDesk d({.adminLevel = 10});
+    d.page->sbAdet->setValue(2);
+    d.page->biletAdet->setValue(2);
+    d.page->rgUrunGrup->setValue(sale::GrupKart);
+    d.selectProduct(4930);
+    d.add(Yetiskin);
+    EXPECT_TRUE(d.dialogs.shown.isEmpty());
+    ASSERT_EQ(d.sepet().recordCount(), 2);
+    EXPECT_EQ(field(d, 0, "SEPETANAHTARI"), QStringLiteral("4930__1____1"));
+    EXPECT_EQ(field(d, 1, "SEPETANAHTARI"), QStringLiteral("4930__1____2"));
+    EXPECT_EQ(d.line(1, QStringLiteral("MIKTAR")).toInt(), 2);
+    EXPECT_EQ(d.line(1, QStringLiteral("GELIRLESTIRME_SEKLI")).toInt(), 0);
+}
+
 TEST(BasketTotals, AmountsSplitIntoWholeAndFractionAndTheTilesCountPersons) {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
