@@ -441,8 +441,9 @@ void SalePage::buildLayout() {
 
     auto* right = new QVBoxLayout;
     right->addWidget(gbTavro);
-    right->addLayout(originDates, 1);
+    right->addLayout(originDates);
     right->addWidget(pnlKisiSec);
+    right->addStretch(1);
 
     // Three tiles a row on the left; the choosers take the rest.
     auto* leftColumn = new QWidget(this);

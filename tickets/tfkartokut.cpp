@@ -21,7 +21,7 @@ TFKartOkut::TFKartOkut(shell::Context& context, QWidget* parent)
     txtKartNo->setAccessibleName(QStringLiteral("Kartı Okutun"));
     txtKartNo->setButtonHint(QStringLiteral("Kartı okuyucudan oku"));
     txtKartNo->setButtonWidth(40);
-    txtKartNo->setMinimumWidth(320);
+    txtKartNo->setMinimumSize(320, 40);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
     cxButton2->setObjectName(QStringLiteral("cxButton2"));
     cxButton1->setDefault(true);

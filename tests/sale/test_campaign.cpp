@@ -343,6 +343,11 @@ TEST(Coupon, AUsedCouponIsRefusedAndAFreshOneGoesOnEveryLine) {
     EXPECT_EQ(d.line(0, QStringLiteral("GECERLILIK")).toDate(), cardValidity);
     EXPECT_EQ(d.line(0, QStringLiteral("GELIRLESTIRME_SEKLI")).toInt(), 0);
 
+    // A coupon of any content is only a parameter of the check.
+    customise(QStringLiteral("' OR ''='"), false);
+    EXPECT_EQ(d.line(0, QStringLiteral("PROMOCODE")).toString(), QStringLiteral("' OR ''='"));
+    EXPECT_EQ(d.dialogs.messages.size(), 1);
+
     // "Sepetin Tamamına Uygula" ticked by the administrator spreads every value.
     customise(QString(), true);
     EXPECT_EQ(d.line(0, QStringLiteral("GORUNEN_URUNADI")).toString(),
