@@ -47,8 +47,9 @@ bool printerAvailable() { return !QPrinterInfo::availablePrinterNames().isEmpty(
 
 void printPages(const PreparedReport& r, QPrinter& printer, const QList<int>& pages) {
     if (pages.isEmpty()) return;
-    if (printer.outputFormat() == QPrinter::NativeFormat &&
-        (!printerAvailable() || !printer.isValid()))
+    // Without any printer Qt falls back to a PDF printer with no file: nothing would come out.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    if (!toFile && (!printerAvailable() || !printer.isValid()))
         throw AppError(u"Yazıcı bulunamadı; yazdırılamadı. Yazıcının kurulu ve açık olduğunu kontrol edin."_s);
     printer.setFullPage(true);
     auto layoutOf = [](const PageModel& p) {

@@ -141,7 +141,7 @@ QString decodeAnsi(const QByteArray& data, const QByteArray& encoding) {
 
 bool validUtf8(const QByteArray& data) {
     QStringDecoder dec(QStringDecoder::Utf8);
-    (void)dec.decode(data);
+    const QString text = dec.decode(data);  // the decoding runs when converted
     return !dec.hasError();
 }
 

@@ -41,8 +41,6 @@ ValueFormat ValueFormat::fromTag(QStringView tag) {
             if (comma > 0 && comma < f.format.size() - 1 && f.format[comma + 1].isDigit()) {
                 f.decimalSeparator = u',';
                 f.format[comma] = u'.';
-            } else if (f.format.contains(u'.')) {
-                f.decimalSeparator = u'.';
             }
         }
     } else if (k == u'd') {
