@@ -44,9 +44,13 @@ int usage(const QString& problem) {
 
 // The fields of the booth's ticket and card records, as the templates know them.
 void declareGuestFields(data::MemTable& t, bool cards) {
-    auto text = [&](const char* n, int size) { t.addFieldDef(QString::fromLatin1(n), FieldType::ftWideString, size); };
+    auto text = [&](const char* n, int size) {
+        t.addFieldDef(QString::fromLatin1(n), FieldType::ftWideString, size);
+    };
     auto num = [&](const char* n) { t.addFieldDef(QString::fromLatin1(n), FieldType::ftFloat); };
-    auto integer = [&](const char* n) { t.addFieldDef(QString::fromLatin1(n), FieldType::ftInteger); };
+    auto integer = [&](const char* n) {
+        t.addFieldDef(QString::fromLatin1(n), FieldType::ftInteger);
+    };
     t.addFieldDef(u"GECERLILIK"_s, FieldType::ftDate);
     text("KURUMADI", 250);
     text("BILETTIPI", 50);
@@ -92,7 +96,8 @@ void declareGuestFields(data::MemTable& t, bool cards) {
 }
 
 // One row per guest of the sale, in the columns of the guest records.
-const QString kSaleGuests = uR"(SELECT G.ID AS GUESTID, T.NAME AS URUNADI, T.PLU AS PLU,
+const QString kSaleGuests =
+    uR"(SELECT G.ID AS GUESTID, T.NAME AS URUNADI, T.PLU AS PLU,
  R.PNR AS ISLEMONYAKODU,
  LTRIM(RTRIM(ISNULL(U.FIRSTNAME, '') + ' ' + ISNULL(U.LASTNAME, ''))) AS DUZENLEYEN,
  G.NAME AS AD, G.SURNAME AS SOYAD, ISNULL(G.PERSON_AMOUNT, R.TOTAL) AS FIYATI,
@@ -135,7 +140,8 @@ void fillSale(sql::Connection& db, qint64 operation, data::MemTable& tickets,
             if (m == &tickets) {
                 // The ticket fee is fixed; the rest of the price is the service fee.
                 m->fieldByName(u"BILETBEDELI")->setAsFloat(8.5);
-                m->fieldByName(u"HIZMETBEDELI")->setAsFloat(m->fieldByName(u"FIYATI")->asFloat() - 8.5);
+                m->fieldByName(u"HIZMETBEDELI")
+                    ->setAsFloat(m->fieldByName(u"FIYATI")->asFloat() - 8.5);
             }
             m->post();
         }
@@ -160,8 +166,10 @@ int run(int argc, char** argv) {
         if (a == u"--park" || a == u"--operation" || a == u"--var") {
             if (args.isEmpty()) return usage(u"%1 için değer verilmedi."_s.arg(a));
             const QString v = args.takeFirst();
-            if (a == u"--park") park = v;
-            else if (a == u"--operation") operationText = v;
+            if (a == u"--park")
+                park = v;
+            else if (a == u"--operation")
+                operationText = v;
             else {
                 const qsizetype eq = v.indexOf(u'=');
                 if (eq <= 0) return usage(u"--var ad=değer biçiminde verilmeli: %1"_s.arg(v));
@@ -181,7 +189,8 @@ int run(int argc, char** argv) {
         return usage(u"Çıktının uzantısı pdf, xlsx, txt ya da fr3 olmalı: %1"_s.arg(out));
 
     report::Report r;
-    if (!QFileInfo(templatePath).isFile()) return fail(u"Şablon bulunamadı: %1"_s.arg(templatePath));
+    if (!QFileInfo(templatePath).isFile())
+        return fail(u"Şablon bulunamadı: %1"_s.arg(templatePath));
     const bool loaded = r.loadFromFile(templatePath);
     for (const report::Issue& i : r.layout().issues()) fail(u"Uyarı: "_s + i.message());
     if (!loaded) return fail(u"Şablon okunamadı: %1"_s.arg(templatePath));
@@ -214,8 +223,9 @@ int run(int argc, char** argv) {
                 if (!ok || operation <= 0)
                     return fail(u"Geçersiz işlem numarası: %1"_s.arg(operationText), 2);
             } else {
-                operation = db.execute(u"SELECT MAX(OPERATIONID) FROM PACKAGETOUR_RESERVATION "
-                                       "WHERE ISNULL(ISDELETED, 0) = 0"_s)
+                operation = db.execute(
+                                  u"SELECT MAX(OPERATIONID) FROM PACKAGETOUR_RESERVATION "
+                                  "WHERE ISNULL(ISDELETED, 0) = 0"_s)
                                 .scalar()
                                 .toLongLong();
             }

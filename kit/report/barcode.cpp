@@ -12,19 +12,31 @@ namespace {
 
 int symbology(const QString& type) {
     static const QHash<QString, int> map = {
-        {u"bccode128"_s, BARCODE_CODE128},      {u"bccode128a"_s, BARCODE_CODE128},
-        {u"bccode128b"_s, BARCODE_CODE128B},    {u"bccode128c"_s, BARCODE_CODE128},
-        {u"bccodeean128"_s, BARCODE_GS1_128},   {u"bccodeean128a"_s, BARCODE_GS1_128},
-        {u"bccodeean128b"_s, BARCODE_GS1_128},  {u"bccodeean128c"_s, BARCODE_GS1_128},
-        {u"bccodeean13"_s, BARCODE_EANX},       {u"bccodeean8"_s, BARCODE_EANX},
-        {u"bccodeupc_a"_s, BARCODE_UPCA},       {u"bccode39"_s, BARCODE_CODE39},
-        {u"bccode39extended"_s, BARCODE_EXCODE39}, {u"bccode93"_s, BARCODE_CODE93},
-        {u"bccode93extended"_s, BARCODE_CODE93}, {u"bccodecodabar"_s, BARCODE_CODABAR},
+        {u"bccode128"_s, BARCODE_CODE128},
+        {u"bccode128a"_s, BARCODE_CODE128},
+        {u"bccode128b"_s, BARCODE_CODE128B},
+        {u"bccode128c"_s, BARCODE_CODE128},
+        {u"bccodeean128"_s, BARCODE_GS1_128},
+        {u"bccodeean128a"_s, BARCODE_GS1_128},
+        {u"bccodeean128b"_s, BARCODE_GS1_128},
+        {u"bccodeean128c"_s, BARCODE_GS1_128},
+        {u"bccodeean13"_s, BARCODE_EANX},
+        {u"bccodeean8"_s, BARCODE_EANX},
+        {u"bccodeupc_a"_s, BARCODE_UPCA},
+        {u"bccode39"_s, BARCODE_CODE39},
+        {u"bccode39extended"_s, BARCODE_EXCODE39},
+        {u"bccode93"_s, BARCODE_CODE93},
+        {u"bccode93extended"_s, BARCODE_CODE93},
+        {u"bccodecodabar"_s, BARCODE_CODABAR},
         {u"bccode_2_5_interleaved"_s, BARCODE_C25INTER},
-        {u"bccode_2_5_industrial"_s, BARCODE_C25IND}, {u"bccodemsi"_s, BARCODE_MSI_PLESSEY},
-        {u"bccodepostnet"_s, BARCODE_POSTNET},  {u"bccodeqr"_s, BARCODE_QRCODE},
-        {u"bccodepdf417"_s, BARCODE_PDF417},    {u"bccodedatamatrix"_s, BARCODE_DATAMATRIX},
-        {u"bccodeaztec"_s, BARCODE_AZTEC},      {u"bccodemaxicode"_s, BARCODE_MAXICODE},
+        {u"bccode_2_5_industrial"_s, BARCODE_C25IND},
+        {u"bccodemsi"_s, BARCODE_MSI_PLESSEY},
+        {u"bccodepostnet"_s, BARCODE_POSTNET},
+        {u"bccodeqr"_s, BARCODE_QRCODE},
+        {u"bccodepdf417"_s, BARCODE_PDF417},
+        {u"bccodedatamatrix"_s, BARCODE_DATAMATRIX},
+        {u"bccodeaztec"_s, BARCODE_AZTEC},
+        {u"bccodemaxicode"_s, BARCODE_MAXICODE},
     };
     return map.value(type.toLower(), 0);
 }
@@ -55,8 +67,7 @@ std::shared_ptr<const BarShape> makeBarcode(const BarcodeRequest& r, QString* er
     const int rc = ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(bytes.constData()),
                                    int(bytes.size()));
     if (rc >= ZINT_ERROR) {
-        if (error)
-            *error = u"Barkod çizilemedi (%1): '%2' bu türe uymuyor."_s.arg(r.type, r.data);
+        if (error) *error = u"Barkod çizilemedi (%1): '%2' bu türe uymuyor."_s.arg(r.type, r.data);
         ZBarcode_Delete(s);
         return nullptr;
     }
@@ -75,8 +86,8 @@ std::shared_ptr<const BarShape> makeBarcode(const BarcodeRequest& r, QString* er
     for (auto* h = s->vector->hexagons; h; h = h->next)
         shape->hexagons.push_back({QPointF(h->x, h->y), h->diameter});
     shape->data = r.data;
-    const bool twoD = sym == BARCODE_QRCODE || sym == BARCODE_PDF417 ||
-                      sym == BARCODE_DATAMATRIX || sym == BARCODE_AZTEC || sym == BARCODE_MAXICODE;
+    const bool twoD = sym == BARCODE_QRCODE || sym == BARCODE_PDF417 || sym == BARCODE_DATAMATRIX ||
+                      sym == BARCODE_AZTEC || sym == BARCODE_MAXICODE;
     shape->twoD = twoD;
     if (r.showText && !twoD) {
         // Linear codes show their text; EAN/UPC with the check digit zint added.

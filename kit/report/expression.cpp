@@ -14,8 +14,8 @@ namespace tavro::report {
 struct ExprNode {
     enum Kind { Literal, Field, Name, Unary, Binary, Call, Agg };
     Kind kind = Literal;
-    QVariant value;   // Literal
-    QString a, b;     // Field: data set, field; Name: name; Unary/Binary: operator; Call: name
+    QVariant value;  // Literal
+    QString a, b;    // Field: data set, field; Name: name; Unary/Binary: operator; Call: name
     std::vector<std::shared_ptr<ExprNode>> args;
     std::shared_ptr<Aggregate> agg;
 };
@@ -58,7 +58,8 @@ double toNumber(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return double(QDate(1899, 12, 30).daysTo(v.toDate()));
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime t = v.toDateTime();
-        return double(QDate(1899, 12, 30).daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
+        return double(QDate(1899, 12, 30).daysTo(t.date())) +
+               t.time().msecsSinceStartOfDay() / 86400000.0;
     }
     bool ok = false;
     const double d = v.toDouble(&ok);
@@ -244,9 +245,8 @@ const QHash<QString, std::pair<std::pair<int, int>, Fn>>& functions() {
         });
         add("TRIM", 1, 1,
             [](const Args& a, EvalContext&) { return QVariant(a[0].toString().trimmed()); });
-        add("LENGTH", 1, 1, [](const Args& a, EvalContext&) {
-            return QVariant(qint64(a[0].toString().size()));
-        });
+        add("LENGTH", 1, 1,
+            [](const Args& a, EvalContext&) { return QVariant(qint64(a[0].toString().size())); });
         add("COPY", 3, 3, [](const Args& a, EvalContext&) {
             const qint64 from = qMax<qint64>(1, qint64(toNumber(a[1])));
             const qint64 n = qMax<qint64>(0, qint64(toNumber(a[2])));
@@ -261,7 +261,8 @@ const QHash<QString, std::pair<std::pair<int, int>, Fn>>& functions() {
         add("TRUNC", 1, 1, [](const Args& a, EvalContext&) {
             return QVariant(qint64(std::trunc(toNumber(a[0]))));
         });
-        add("ABS", 1, 1, [](const Args& a, EvalContext&) { return numberResult(std::fabs(toNumber(a[0]))); });
+        add("ABS", 1, 1,
+            [](const Args& a, EvalContext&) { return numberResult(std::fabs(toNumber(a[0]))); });
         add("DATE", 0, 0, [](const Args&, EvalContext&) { return QVariant(os::Clock::today()); });
         add("TIME", 0, 0,
             [](const Args&, EvalContext&) { return QVariant(os::Clock::now().time()); });
@@ -397,9 +398,12 @@ class ExprParser {
     NodeP parseOr() {
         NodeP l = parseAnd();
         for (;;) {
-            if (eatWord(u"or")) l = bin(u"or"_s, l, parseAnd());
-            else if (eatWord(u"xor")) l = bin(u"xor"_s, l, parseAnd());
-            else return l;
+            if (eatWord(u"or"))
+                l = bin(u"or"_s, l, parseAnd());
+            else if (eatWord(u"xor"))
+                l = bin(u"xor"_s, l, parseAnd());
+            else
+                return l;
         }
     }
     NodeP parseAnd() {
@@ -427,19 +431,27 @@ class ExprParser {
     NodeP parseAdd() {
         NodeP l = parseMul();
         for (;;) {
-            if (eat(u"+")) l = bin(u"+"_s, l, parseMul());
-            else if (eat(u"-")) l = bin(u"-"_s, l, parseMul());
-            else return l;
+            if (eat(u"+"))
+                l = bin(u"+"_s, l, parseMul());
+            else if (eat(u"-"))
+                l = bin(u"-"_s, l, parseMul());
+            else
+                return l;
         }
     }
     NodeP parseMul() {
         NodeP l = parseUnary();
         for (;;) {
-            if (eat(u"*")) l = bin(u"*"_s, l, parseUnary());
-            else if (eat(u"/")) l = bin(u"/"_s, l, parseUnary());
-            else if (eatWord(u"div")) l = bin(u"div"_s, l, parseUnary());
-            else if (eatWord(u"mod")) l = bin(u"mod"_s, l, parseUnary());
-            else return l;
+            if (eat(u"*"))
+                l = bin(u"*"_s, l, parseUnary());
+            else if (eat(u"/"))
+                l = bin(u"/"_s, l, parseUnary());
+            else if (eatWord(u"div"))
+                l = bin(u"div"_s, l, parseUnary());
+            else if (eatWord(u"mod"))
+                l = bin(u"mod"_s, l, parseUnary());
+            else
+                return l;
         }
     }
     NodeP parseUnary() {
@@ -563,8 +575,10 @@ class ExprParser {
         if (m_i < m_s.size() && m_s[m_i] == u'.') {
             ++m_i;
             QString field;
-            if (m_i < m_s.size() && m_s[m_i] == u'"') field = readQuoted(u'"');
-            else field = readIdent();
+            if (m_i < m_s.size() && m_s[m_i] == u'"')
+                field = readQuoted(u'"');
+            else
+                field = readIdent();
             if (field.isEmpty()) fail(u"alan adı bekleniyordu"_s);
             auto n = std::make_shared<ExprNode>();
             n->kind = ExprNode::Field;
@@ -586,9 +600,11 @@ class ExprParser {
             }
         }
         const QString upper = name.toUpper();
-        static const QHash<QString, Aggregate::Kind> aggs = {
-            {u"SUM"_s, Aggregate::Sum}, {u"COUNT"_s, Aggregate::Count}, {u"AVG"_s, Aggregate::Avg},
-            {u"MIN"_s, Aggregate::Min}, {u"MAX"_s, Aggregate::Max}};
+        static const QHash<QString, Aggregate::Kind> aggs = {{u"SUM"_s, Aggregate::Sum},
+                                                             {u"COUNT"_s, Aggregate::Count},
+                                                             {u"AVG"_s, Aggregate::Avg},
+                                                             {u"MIN"_s, Aggregate::Min},
+                                                             {u"MAX"_s, Aggregate::Max}};
         const auto it = aggs.constFind(upper);
         if (it != aggs.constEnd()) {
             auto agg = std::make_shared<Aggregate>();

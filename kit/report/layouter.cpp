@@ -20,10 +20,10 @@ bool isDataBand(const QString& cls) {
 
 const QSet<QString>& bandClasses() {
     static const QSet<QString> s = {
-        u"TfrxReportTitle"_s,  u"TfrxReportSummary"_s, u"TfrxPageHeader"_s,   u"TfrxPageFooter"_s,
-        u"TfrxHeader"_s,       u"TfrxFooter"_s,        u"TfrxMasterData"_s,   u"TfrxDetailData"_s,
-        u"TfrxSubdetailData"_s, u"TfrxGroupHeader"_s,  u"TfrxGroupFooter"_s,  u"TfrxChild"_s,
-        u"TfrxColumnHeader"_s, u"TfrxColumnFooter"_s,  u"TfrxOverlay"_s,      u"TfrxDataBand4"_s};
+        u"TfrxReportTitle"_s,   u"TfrxReportSummary"_s, u"TfrxPageHeader"_s,  u"TfrxPageFooter"_s,
+        u"TfrxHeader"_s,        u"TfrxFooter"_s,        u"TfrxMasterData"_s,  u"TfrxDetailData"_s,
+        u"TfrxSubdetailData"_s, u"TfrxGroupHeader"_s,   u"TfrxGroupFooter"_s, u"TfrxChild"_s,
+        u"TfrxColumnHeader"_s,  u"TfrxColumnFooter"_s,  u"TfrxOverlay"_s,     u"TfrxDataBand4"_s};
     return s;
 }
 
@@ -155,7 +155,8 @@ QVariant Layouter::name(const QString& n) {
         const auto cached = m_varCache.constFind(lower);
         if (cached != m_varCache.constEnd()) return *cached;
         if (var->trimmed().isEmpty()) return {};
-        if (m_varBusy.contains(lower)) throw ExprError(u"%1 değişkeni kendini kullanıyor."_s.arg(n));
+        if (m_varBusy.contains(lower))
+            throw ExprError(u"%1 değişkeni kendini kullanıyor."_s.arg(n));
         m_varBusy.insert(lower);
         QVariant v;
         try {
@@ -206,7 +207,8 @@ void Layouter::run() {
         } else if (c.tag == u"TfrxDialogPage") {
             issue(c.name(), u"Şablondaki iletişim formu gösterilmez; rapor onsuz hazırlandı."_s);
         } else if (c.tag != u"TfrxDataPage" && c.tag != u"Datasets" && c.tag != u"Variables" &&
-                   c.tag != u"Styles" && c.tag != u"TfrxStyles" && !c.tag.startsWith(u"ReportOptions")) {
+                   c.tag != u"Styles" && c.tag != u"TfrxStyles" &&
+                   !c.tag.startsWith(u"ReportOptions")) {
             if (c.has(u"Left") && c.has(u"Width"))
                 issue(c.name().isEmpty() ? c.tag : c.name(),
                       u"Bilinmeyen sayfa türü: %1; atlandı (dosyada korunur)."_s.arg(c.tag));
@@ -252,7 +254,8 @@ void Layouter::compilePage(const TemplateNode& page) {
     for (const auto& a : m_allAggregates) {
         CompiledBand* target = band(a->band);
         if (!target || !isDataBand(target->cls))
-            issue(a->band, u"Toplam işlevi bir veri bandı adı ister; '%1' bulunamadı."_s.arg(a->band));
+            issue(a->band,
+                  u"Toplam işlevi bir veri bandı adı ister; '%1' bulunamadı."_s.arg(a->band));
     }
 }
 

@@ -22,9 +22,9 @@ namespace tavro::report {
 struct Source {
     QString name;
     data::DataSet* ds = nullptr;
-    std::unique_ptr<data::MemTable> owned;  // results of the template's own queries
-    std::vector<int> rows;                  // visible rows that pass the filter
-    int pos = -1;                           // index into rows
+    std::unique_ptr<data::MemTable> owned;      // results of the template's own queries
+    std::vector<int> rows;                      // visible rows that pass the filter
+    int pos = -1;                               // index into rows
     QHash<QString, const data::Field*> fields;  // lower-case name -> field (nullptr: absent)
     bool valid() const { return pos >= 0 && pos < int(rows.size()); }
 };
@@ -40,7 +40,7 @@ struct TextPart {
 struct CompiledObject {
     const TemplateNode* node = nullptr;
     QString cls;
-    std::vector<TextPart> text;  // text objects, rich text, bar codes given by text
+    std::vector<TextPart> text;      // text objects, rich text, bar codes given by text
     std::optional<Expression> expr;  // bar codes, check boxes, pictures by expression
     ValueFormat format;
     QFont font;
@@ -126,10 +126,10 @@ class Layouter : public EvalContext {
     double m_y = 0;
     double m_limit = 0;
     bool m_bodyOnPage = false;
-    int m_pageNo = 0;       // 1-based over the whole report
-    int m_line = 0;         // Line# of the data band printing
+    int m_pageNo = 0;             // 1-based over the whole report
+    int m_line = 0;               // Line# of the data band printing
     Source* m_current = nullptr;  // data set of the data band printing
-    int m_pageOfLayout = 0;  // pages of the current report page so far
+    int m_pageOfLayout = 0;       // pages of the current report page so far
     CompiledBand* m_pageHeader = nullptr;
     CompiledBand* m_pageFooter = nullptr;
     std::vector<CompiledBand*> m_reprint;  // headers shown again on each new page

@@ -10,7 +10,6 @@ namespace tavro::report {
 
 namespace {
 
-
 QString groupKey(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 }  // namespace
@@ -103,8 +102,7 @@ void Layouter::printBand(CompiledBand& b, bool reprint) {
     }
     std::vector<DrawItem> items;
     const double h = renderBand(b, items);
-    if (!reprint && m_bodyOnPage &&
-        (b.node->flag(u"StartNewPage") || m_y + h > m_limit + 0.01)) {
+    if (!reprint && m_bodyOnPage && (b.node->flag(u"StartNewPage") || m_y + h > m_limit + 0.01)) {
         newPage();
         items.clear();
         renderBand(b, items);  // again: page numbers may have changed
@@ -116,16 +114,18 @@ void Layouter::printBand(CompiledBand& b, bool reprint) {
     if (b.outline) {
         const QVariant v = evalExpr(*b.outline, b.name);
         if (!v.isNull())
-            m_report.m_prepared.outline.push_back(
-                {valueText(v, m_report.m_locale), int(m_report.m_prepared.pages.size()) - 1, m_y,
-                 b.cls == u"TfrxGroupHeader" ? 0 : 1});
+            m_report.m_prepared.outline.push_back({valueText(v, m_report.m_locale),
+                                                   int(m_report.m_prepared.pages.size()) - 1, m_y,
+                                                   b.cls == u"TfrxGroupHeader" ? 0 : 1});
     }
     m_y += h;
     if (!reprint) m_bodyOnPage = true;
     resetAggregates(b);
     if (!b.childName.isEmpty()) {
-        if (CompiledBand* child = band(b.childName)) printBand(*child, reprint);
-        else issue(b.name, u"Alt bant bulunamadı: %1"_s.arg(b.childName));
+        if (CompiledBand* child = band(b.childName))
+            printBand(*child, reprint);
+        else
+            issue(b.name, u"Alt bant bulunamadı: %1"_s.arg(b.childName));
     }
     --m_depth;
 }
@@ -143,8 +143,8 @@ double Layouter::renderBand(const CompiledBand& b, std::vector<DrawItem>& out) {
             if (it.kind != DrawItem::Text) continue;
             const QFontMetricsF fm(it.font);
             const double w = qMax(1.0, it.rect.width() - 2 * it.gapX);
-            const QRectF need = fm.boundingRect(QRectF(0, 0, w, 1e6),
-                                                it.wordWrap ? Qt::TextWordWrap : 0, it.text);
+            const QRectF need =
+                fm.boundingRect(QRectF(0, 0, w, 1e6), it.wordWrap ? Qt::TextWordWrap : 0, it.text);
             const double height = need.height() + 2 * it.gapY;
             if (height > it.rect.height()) it.rect.setHeight(height);
             h = qMax(h, it.rect.bottom());
@@ -181,20 +181,28 @@ void Layouter::printDataBand(size_t index) {
     CompiledBand* header = nullptr;
     for (size_t i = index; i-- > 0;) {
         CompiledBand& b = m_bands[i];
-        if (b.cls == u"TfrxGroupHeader") groups.insert(groups.begin(), &b);
-        else if (b.cls == u"TfrxHeader" && !header && groups.empty()) header = &b;
-        else if (b.cls == u"TfrxHeader" && !header) header = &b;
-        else if (b.cls != u"TfrxChild") break;
+        if (b.cls == u"TfrxGroupHeader")
+            groups.insert(groups.begin(), &b);
+        else if (b.cls == u"TfrxHeader" && !header && groups.empty())
+            header = &b;
+        else if (b.cls == u"TfrxHeader" && !header)
+            header = &b;
+        else if (b.cls != u"TfrxChild")
+            break;
     }
     // Details, group footers (innermost first) and the footer below it.
     std::vector<CompiledBand*> details, groupFooters;
     CompiledBand* footer = nullptr;
     for (size_t i = index + 1; i < m_bands.size(); ++i) {
         CompiledBand& b = m_bands[i];
-        if (b.cls == u"TfrxDetailData" || b.cls == u"TfrxSubdetailData") details.push_back(&b);
-        else if (b.cls == u"TfrxGroupFooter") groupFooters.push_back(&b);
-        else if (b.cls == u"TfrxFooter" && !footer) footer = &b;
-        else if (b.cls != u"TfrxChild") break;
+        if (b.cls == u"TfrxDetailData" || b.cls == u"TfrxSubdetailData")
+            details.push_back(&b);
+        else if (b.cls == u"TfrxGroupFooter")
+            groupFooters.push_back(&b);
+        else if (b.cls == u"TfrxFooter" && !footer)
+            footer = &b;
+        else if (b.cls != u"TfrxChild")
+            break;
     }
 
     Source* s = nullptr;

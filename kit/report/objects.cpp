@@ -22,10 +22,9 @@ const QSet<QString>& textClasses() {
 
 const QSet<QString>& drawnClasses() {
     static const QSet<QString> s = {
-        u"TfrxMemoView"_s,     u"TfrxSysMemoView"_s,    u"TfrxDMPMemoView"_s, u"TfrxRichView"_s,
-        u"TfrxPictureView"_s,  u"TfrxBarCodeView"_s,    u"TfrxBarcode2DView"_s,
-        u"TfrxLineView"_s,     u"TfrxDMPLineView"_s,    u"TfrxShapeView"_s,
-        u"TfrxCheckBoxView"_s, u"TfrxGradientView"_s};
+        u"TfrxMemoView"_s,    u"TfrxSysMemoView"_s, u"TfrxDMPMemoView"_s,   u"TfrxRichView"_s,
+        u"TfrxPictureView"_s, u"TfrxBarCodeView"_s, u"TfrxBarcode2DView"_s, u"TfrxLineView"_s,
+        u"TfrxDMPLineView"_s, u"TfrxShapeView"_s,   u"TfrxCheckBoxView"_s,  u"TfrxGradientView"_s};
     return s;
 }
 
@@ -68,7 +67,8 @@ CompiledObject Layouter::compileObject(const TemplateNode& n, const QFont& paren
                     qBound(0.0, n.number(u"Height"), 20000.0));
     o.known = drawnClasses().contains(n.tag);
     if (!o.known) {
-        issue(where, u"Bilinmeyen nesne türü: %1; yeri işaretlendi (dosyada korunur)."_s.arg(n.tag));
+        issue(where,
+              u"Bilinmeyen nesne türü: %1; yeri işaretlendi (dosyada korunur)."_s.arg(n.tag));
         return o;
     }
     o.fontColor = Qt::black;
@@ -142,8 +142,10 @@ void Layouter::drawObject(const CompiledObject& o, const QRectF& at, std::vector
         it.kind = DrawItem::Line;
         if (!n.flag(u"Diagonal")) {
             // Straight lines: one of the sizes is zero.
-            if (std::abs(at.width()) < std::abs(at.height())) it.rect.setWidth(0);
-            else it.rect.setHeight(0);
+            if (std::abs(at.width()) < std::abs(at.height()))
+                it.rect.setWidth(0);
+            else
+                it.rect.setHeight(0);
         }
         if (it.frame.sides == 0 && !n.has(u"Frame.Color")) it.frame.color = Qt::black;
         out.push_back(std::move(it));
@@ -151,14 +153,19 @@ void Layouter::drawObject(const CompiledObject& o, const QRectF& at, std::vector
     }
     if (cls == u"TfrxShapeView") {
         const QString shape = n.attr(u"Shape", u"skRectangle"_s);
-        if (shape == u"skRoundRectangle") it.kind = DrawItem::RoundRect;
-        else if (shape == u"skEllipse") it.kind = DrawItem::Ellipse;
-        else if (shape == u"skTriangle") it.kind = DrawItem::Triangle;
-        else if (shape == u"skDiamond") it.kind = DrawItem::Diamond;
+        if (shape == u"skRoundRectangle")
+            it.kind = DrawItem::RoundRect;
+        else if (shape == u"skEllipse")
+            it.kind = DrawItem::Ellipse;
+        else if (shape == u"skTriangle")
+            it.kind = DrawItem::Triangle;
+        else if (shape == u"skDiamond")
+            it.kind = DrawItem::Diamond;
         else if (shape == u"skDiagonal1" || shape == u"skDiagonal2") {
             it.kind = DrawItem::Line;
             if (shape == u"skDiagonal2") it.rect = QRectF(at.bottomLeft(), at.topRight());
-        } else it.kind = DrawItem::Rect;
+        } else
+            it.kind = DrawItem::Rect;
         it.frame.sides = 15;
         it.frame.color = parseColor(n.attr(u"Frame.Color"), Qt::black);
         out.push_back(std::move(it));
@@ -194,15 +201,18 @@ void Layouter::drawObject(const CompiledObject& o, const QRectF& at, std::vector
             const QVariant v = evalExpr(*o.expr, where);
             if (v.typeId() == QMetaType::QByteArray && !v.toByteArray().isEmpty()) {
                 QImage img;
-                if (img.loadFromData(v.toByteArray())) it.image = std::make_shared<QImage>(img);
-                else issue(where, u"Resim alanı okunamadı (tanınmayan biçim)."_s);
+                if (img.loadFromData(v.toByteArray()))
+                    it.image = std::make_shared<QImage>(img);
+                else
+                    issue(where, u"Resim alanı okunamadı (tanınmayan biçim)."_s);
             } else if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) {
                 it.image = pictureFile(v.toString(), where);
             }
         } else if (n.has(u"FileLink") && !n.attr(u"FileLink").isEmpty()) {
             QString path = n.attr(u"FileLink");
             if (path.startsWith(u'[') && path.endsWith(u']'))
-                path = evalText(compileText(path, where, u"[,]"_s, true), {}, where, nullptr, false);
+                path =
+                    evalText(compileText(path, where, u"[,]"_s, true), {}, where, nullptr, false);
             it.image = pictureFile(path, where);
         } else if (n.has(u"Picture.PropData")) {
             it.image = decodeEmbedded(n.attr(u"Picture.PropData"));
@@ -216,8 +226,11 @@ void Layouter::drawObject(const CompiledObject& o, const QRectF& at, std::vector
     req.type = n.attr(u"BarType", cls == u"TfrxBarcode2DView" ? u"bcCodeQR"_s : u"bcCode128"_s);
     req.showText = n.flag(u"ShowText", true);
     req.checksum = n.flag(u"CalcCheckSum", true);
-    if (o.expr) req.data = o.expr->isValid() ? valueText(evalExpr(*o.expr, where), m_report.m_locale) : QString();
-    else req.data = evalText(o.text, {}, where, nullptr, false);
+    if (o.expr)
+        req.data =
+            o.expr->isValid() ? valueText(evalExpr(*o.expr, where), m_report.m_locale) : QString();
+    else
+        req.data = evalText(o.text, {}, where, nullptr, false);
     QString error;
     it.barcode = makeBarcode(req, &error);
     if (!it.barcode) {
@@ -249,9 +262,11 @@ std::shared_ptr<const QImage> Layouter::pictureFile(const QString& path, const Q
         }
     }
     if (resolved.isEmpty()) {
-        if (roots.isEmpty() || !QFileInfo::exists(path) ||
-            QDir::isAbsolutePath(path) || path.contains(u".."))
-            issue(where, u"Resim dosyası program klasörünün dışında ya da yok: %1; çizilmedi."_s.arg(path));
+        if (roots.isEmpty() || !QFileInfo::exists(path) || QDir::isAbsolutePath(path) ||
+            path.contains(u".."))
+            issue(
+                where,
+                u"Resim dosyası program klasörünün dışında ya da yok: %1; çizilmedi."_s.arg(path));
         else
             issue(where, u"Resim dosyası bulunamadı: %1"_s.arg(path));
         return nullptr;
@@ -262,8 +277,10 @@ std::shared_ptr<const QImage> Layouter::pictureFile(const QString& path, const Q
     reader.setAllocationLimit(256);  // MB: a damaged header must not take the memory
     QImage img = reader.read();
     std::shared_ptr<const QImage> out;
-    if (img.isNull()) issue(where, u"Resim dosyası okunamadı: %1"_s.arg(path));
-    else out = std::make_shared<QImage>(std::move(img));
+    if (img.isNull())
+        issue(where, u"Resim dosyası okunamadı: %1"_s.arg(path));
+    else
+        out = std::make_shared<QImage>(std::move(img));
     m_pictureCache.insert(resolved, out);
     return out;
 }

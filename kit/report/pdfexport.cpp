@@ -75,7 +75,9 @@ QByteArray pdfData(const PreparedReport& r, const PdfOptions& o) {
             QPainter p(&w);
             for (size_t i = 0; i < r.pages.size(); ++i) {
                 if (i) {
-                    w.setPageLayout(layoutOf(r.pages[i]));
+                    // Changing the layout costs; most reports keep one paper size.
+                    if (r.pages[i].sizeMm != r.pages[i - 1].sizeMm)
+                        w.setPageLayout(layoutOf(r.pages[i]));
                     w.newPage();
                 }
                 paintPage(p, r.pages[i], scale);

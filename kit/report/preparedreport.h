@@ -33,7 +33,20 @@ struct BarShape {
 };
 
 struct DrawItem {
-    enum Kind { Text, Line, Rect, RoundRect, Ellipse, Triangle, Diamond, Picture, Bars, Check, Gradient, Marked };
+    enum Kind {
+        Text,
+        Line,
+        Rect,
+        RoundRect,
+        Ellipse,
+        Triangle,
+        Diamond,
+        Picture,
+        Bars,
+        Check,
+        Gradient,
+        Marked
+    };
     Kind kind = Text;
     QRectF rect;
     QString name;  // the template object's name

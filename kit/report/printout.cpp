@@ -48,14 +48,17 @@ bool printerAvailable() { return !QPrinterInfo::availablePrinterNames().isEmpty(
 void printPages(const PreparedReport& r, QPrinter& printer, const QList<int>& pages) {
     if (pages.isEmpty()) return;
     // Without any printer Qt falls back to a PDF printer with no file: nothing would come out.
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const bool toFile =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
     if (!toFile && (!printerAvailable() || !printer.isValid()))
-        throw AppError(u"Yazıcı bulunamadı; yazdırılamadı. Yazıcının kurulu ve açık olduğunu kontrol edin."_s);
+        throw AppError(
+            u"Yazıcı bulunamadı; yazdırılamadı. Yazıcının kurulu ve açık olduğunu kontrol edin."_s);
     printer.setFullPage(true);
     auto layoutOf = [](const PageModel& p) {
         return QPageLayout(QPageSize(p.sizeMm, QPageSize::Millimeter),
-                           p.landscape && p.sizeMm.width() < p.sizeMm.height() ? QPageLayout::Landscape
-                                                                               : QPageLayout::Portrait,
+                           p.landscape && p.sizeMm.width() < p.sizeMm.height()
+                               ? QPageLayout::Landscape
+                               : QPageLayout::Portrait,
                            QMarginsF(0, 0, 0, 0));
     };
     printer.setPageLayout(layoutOf(r.pages[size_t(pages.first())]));

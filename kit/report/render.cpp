@@ -22,15 +22,29 @@ void drawFrame(QPainter& p, const QRectF& r, const FrameStyle& f) {
 Qt::Alignment alignment(const DrawItem& it) {
     Qt::Alignment a;
     switch (it.hAlign) {
-        case HAlign::Right: a |= Qt::AlignRight; break;
-        case HAlign::Center: a |= Qt::AlignHCenter; break;
-        case HAlign::Block: a |= Qt::AlignJustify; break;
-        default: a |= Qt::AlignLeft; break;
+        case HAlign::Right:
+            a |= Qt::AlignRight;
+            break;
+        case HAlign::Center:
+            a |= Qt::AlignHCenter;
+            break;
+        case HAlign::Block:
+            a |= Qt::AlignJustify;
+            break;
+        default:
+            a |= Qt::AlignLeft;
+            break;
     }
     switch (it.vAlign) {
-        case VAlign::Bottom: a |= Qt::AlignBottom; break;
-        case VAlign::Center: a |= Qt::AlignVCenter; break;
-        default: a |= Qt::AlignTop; break;
+        case VAlign::Bottom:
+            a |= Qt::AlignBottom;
+            break;
+        case VAlign::Center:
+            a |= Qt::AlignVCenter;
+            break;
+        default:
+            a |= Qt::AlignTop;
+            break;
     }
     return a;
 }
@@ -38,22 +52,36 @@ Qt::Alignment alignment(const DrawItem& it) {
 void drawText(QPainter& p, const DrawItem& it) {
     if (it.fill.isValid()) p.fillRect(it.rect, it.fill);
     if (!it.text.isEmpty()) {
-        p.save();
-        QRectF box = it.rect;
-        if (it.rotation) {
+        p.setFont(it.font);
+        p.setPen(it.color);
+        int flags = int(alignment(it)) | (it.wordWrap ? Qt::TextWordWrap : 0);
+        if (it.hAlign == HAlign::Block)
+            flags = (flags & ~Qt::AlignJustify) | Qt::AlignLeft | Qt::TextJustificationForced;
+        if (!it.rotation) {
+            // Text that fits draws as it is; only overflowing text needs the (costly) clip.
+            const QRectF inner = it.rect.adjusted(it.gapX, it.gapY, -it.gapX, -it.gapY);
+            const QRectF need = p.boundingRect(inner, flags, it.text);
+            if (inner.contains(need.adjusted(0.5, 0.5, -0.5, -0.5))) {
+                p.drawText(inner, flags, it.text);
+            } else {
+                p.save();
+                p.setClipRect(it.rect, Qt::IntersectClip);
+                p.drawText(inner, flags, it.text);
+                p.restore();
+            }
+        } else {
+            p.save();
+            QRectF box = it.rect;
             // Rotate about the centre; a quarter turn swaps the box's sides.
             p.translate(box.center());
             p.rotate(-it.rotation);
-            if (it.rotation == 90 || it.rotation == 270) box = QRectF(0, 0, box.height(), box.width());
+            if (it.rotation == 90 || it.rotation == 270)
+                box = QRectF(0, 0, box.height(), box.width());
             box.moveCenter(QPointF(0, 0));
+            p.setClipRect(box.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
+            p.drawText(box.adjusted(it.gapX, it.gapY, -it.gapX, -it.gapY), flags, it.text);
+            p.restore();
         }
-        p.setFont(it.font);
-        p.setPen(it.color);
-        QTextOption opt(alignment(it));
-        opt.setWrapMode(it.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-        p.setClipRect(box.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
-        p.drawText(box.adjusted(it.gapX, it.gapY, -it.gapX, -it.gapY), it.text, opt);
-        p.restore();
     }
     drawFrame(p, it.rect, it.frame);
 }
@@ -123,21 +151,28 @@ void drawShape(QPainter& p, const DrawItem& it) {
     p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
     const QRectF& r = it.rect;
     switch (it.kind) {
-        case DrawItem::Rect: p.drawRect(r); break;
+        case DrawItem::Rect:
+            p.drawRect(r);
+            break;
         case DrawItem::RoundRect: {
             const double rad = qMin(r.width(), r.height()) / 6;
             p.drawRoundedRect(r, rad, rad);
             break;
         }
-        case DrawItem::Ellipse: p.drawEllipse(r); break;
+        case DrawItem::Ellipse:
+            p.drawEllipse(r);
+            break;
         case DrawItem::Triangle:
-            p.drawPolygon(QPolygonF{QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()});
+            p.drawPolygon(
+                QPolygonF{QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()});
             break;
         case DrawItem::Diamond:
-            p.drawPolygon(QPolygonF{QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
-                                    QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())});
+            p.drawPolygon(
+                QPolygonF{QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                          QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())});
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -181,15 +216,23 @@ void paintPage(QPainter& p, const PageModel& page, double scale) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const DrawItem& it : page.items) {
         switch (it.kind) {
-            case DrawItem::Text: drawText(p, it); break;
-            case DrawItem::Bars: drawBars(p, it); break;
-            case DrawItem::Picture: drawPicture(p, it); break;
+            case DrawItem::Text:
+                drawText(p, it);
+                break;
+            case DrawItem::Bars:
+                drawBars(p, it);
+                break;
+            case DrawItem::Picture:
+                drawPicture(p, it);
+                break;
             case DrawItem::Line:
                 p.setPen(QPen(it.frame.color.isValid() ? it.frame.color : QColor(Qt::black),
                               it.frame.width, it.frame.style));
                 p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
                 break;
-            case DrawItem::Check: drawCheck(p, it); break;
+            case DrawItem::Check:
+                drawCheck(p, it);
+                break;
             case DrawItem::Gradient: {
                 QLinearGradient g(it.rect.topLeft(),
                                   it.vertical ? it.rect.bottomLeft() : it.rect.topRight());
@@ -198,8 +241,12 @@ void paintPage(QPainter& p, const PageModel& page, double scale) {
                 p.fillRect(it.rect, g);
                 break;
             }
-            case DrawItem::Marked: drawMarked(p, it); break;
-            default: drawShape(p, it); break;
+            case DrawItem::Marked:
+                drawMarked(p, it);
+                break;
+            default:
+                drawShape(p, it);
+                break;
         }
     }
     p.restore();
@@ -208,8 +255,8 @@ void paintPage(QPainter& p, const PageModel& page, double scale) {
 QImage renderPage(const PageModel& page, double dpi) {
     const QSizeF units = page.sizeUnits();
     const double scale = dpi / 96.0;
-    QImage img(qMax(1, int(units.width() * scale + 0.5)), qMax(1, int(units.height() * scale + 0.5)),
-               QImage::Format_RGB32);
+    QImage img(qMax(1, int(units.width() * scale + 0.5)),
+               qMax(1, int(units.height() * scale + 0.5)), QImage::Format_RGB32);
     img.fill(Qt::white);
     img.setDotsPerMeterX(int(dpi / 0.0254));
     img.setDotsPerMeterY(int(dpi / 0.0254));

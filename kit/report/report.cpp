@@ -17,19 +17,18 @@ TemplateNode node(const QString& tag, std::vector<std::pair<QString, QString>> a
 
 TemplateNode memo(const QString& name, double left, double top, double width, double height,
                   const QString& text, int fontHeight = -13, bool bold = false) {
-    return node(u"TfrxMemoView"_s,
-                {{u"Name"_s, name},
-                 {u"Left"_s, QString::number(left)},
-                 {u"Top"_s, QString::number(top)},
-                 {u"Width"_s, QString::number(width)},
-                 {u"Height"_s, QString::number(height)},
-                 {u"Font.Charset"_s, u"162"_s},
-                 {u"Font.Color"_s, u"0"_s},
-                 {u"Font.Height"_s, QString::number(fontHeight)},
-                 {u"Font.Name"_s, u"Arial"_s},
-                 {u"Font.Style"_s, bold ? u"1"_s : u"0"_s},
-                 {u"ParentFont"_s, u"False"_s},
-                 {u"Text"_s, text}});
+    return node(u"TfrxMemoView"_s, {{u"Name"_s, name},
+                                    {u"Left"_s, QString::number(left)},
+                                    {u"Top"_s, QString::number(top)},
+                                    {u"Width"_s, QString::number(width)},
+                                    {u"Height"_s, QString::number(height)},
+                                    {u"Font.Charset"_s, u"162"_s},
+                                    {u"Font.Color"_s, u"0"_s},
+                                    {u"Font.Height"_s, QString::number(fontHeight)},
+                                    {u"Font.Name"_s, u"Arial"_s},
+                                    {u"Font.Style"_s, bold ? u"1"_s : u"0"_s},
+                                    {u"ParentFont"_s, u"False"_s},
+                                    {u"Text"_s, text}});
 }
 
 }  // namespace
@@ -56,7 +55,8 @@ ReportTemplate builtInTicketLayout() {
                                                    {u"DataSet"_s, u"frBilet"_s},
                                                    {u"DataSetName"_s, u"frBilet"_s},
                                                    {u"RowCount"_s, u"0"_s}});
-    band.children.push_back(memo(u"Memo1"_s, 18.9, 15, 300, 26, u"[frBilet.\"ISLEMONYAKODU\"]"_s, -21, true));
+    band.children.push_back(
+        memo(u"Memo1"_s, 18.9, 15, 300, 26, u"[frBilet.\"ISLEMONYAKODU\"]"_s, -21, true));
     band.children.push_back(memo(u"Memo2"_s, 18.9, 50, 300, 20, u"[frBilet.\"GECERLILIK\"]"_s));
     band.children.push_back(memo(u"Memo3"_s, 18.9, 75, 450, 20, u"[frBilet.\"KURUMADI\"]"_s));
     band.children.push_back(memo(u"Memo4"_s, 18.9, 100, 450, 20, u"[frBilet.\"BILETTIPI\"]"_s));

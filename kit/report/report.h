@@ -23,7 +23,7 @@ struct PrintSettings {
     bool showDialog = false;  // show the print dialog first
     QString pageList;         // "1,4,2,5,3,6" or "1-3,5"; empty: every page in order
     int copies = 1;
-    QString printerName;      // empty: the template's printer, else the default one
+    QString printerName;  // empty: the template's printer, else the default one
 };
 
 // A query the template holds (its data page), as the program may adjust it.

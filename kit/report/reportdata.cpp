@@ -30,8 +30,10 @@ QStringList ReportData::dataSetNames() const {
 }
 
 void ReportData::setConnection(const QString& name, sql::Connection* c) {
-    if (c) m_connections.insert(name, c);
-    else m_connections.remove(name);
+    if (c)
+        m_connections.insert(name, c);
+    else
+        m_connections.remove(name);
 }
 
 sql::Connection* ReportData::connection(const QString& name) const {

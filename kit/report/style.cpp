@@ -36,14 +36,19 @@ QColor parseColor(const QString& text, const QColor& fallback) {
     bool ok = false;
     qint64 v = t.startsWith(u'$') ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok);
     if (ok) return fromNumber(v);
-    static const QHash<QString, QColor> names = {
-        {u"clblack"_s, Qt::black},           {u"clwhite"_s, Qt::white},
-        {u"clred"_s, QColor(255, 0, 0)},     {u"clgreen"_s, QColor(0, 128, 0)},
-        {u"clblue"_s, QColor(0, 0, 255)},    {u"clyellow"_s, QColor(255, 255, 0)},
-        {u"clgray"_s, QColor(128, 128, 128)}, {u"clsilver"_s, QColor(192, 192, 192)},
-        {u"clnavy"_s, QColor(0, 0, 128)},    {u"clmaroon"_s, QColor(128, 0, 0)},
-        {u"clwindow"_s, Qt::white},          {u"clwindowtext"_s, Qt::black},
-        {u"clbtnface"_s, QColor(240, 240, 240)}};
+    static const QHash<QString, QColor> names = {{u"clblack"_s, Qt::black},
+                                                 {u"clwhite"_s, Qt::white},
+                                                 {u"clred"_s, QColor(255, 0, 0)},
+                                                 {u"clgreen"_s, QColor(0, 128, 0)},
+                                                 {u"clblue"_s, QColor(0, 0, 255)},
+                                                 {u"clyellow"_s, QColor(255, 255, 0)},
+                                                 {u"clgray"_s, QColor(128, 128, 128)},
+                                                 {u"clsilver"_s, QColor(192, 192, 192)},
+                                                 {u"clnavy"_s, QColor(0, 0, 128)},
+                                                 {u"clmaroon"_s, QColor(128, 0, 0)},
+                                                 {u"clwindow"_s, Qt::white},
+                                                 {u"clwindowtext"_s, Qt::black},
+                                                 {u"clbtnface"_s, QColor(240, 240, 240)}};
     if (t.compare(u"clNone", Qt::CaseInsensitive) == 0) return {};
     return names.value(t.toLower(), fallback);
 }
@@ -62,7 +67,8 @@ QFont defaultFont() {
 QFont parseFont(const TemplateNode& n, const QFont& parent, QColor* color) {
     const bool own = n.has(u"Font.Name") || n.has(u"Font.Height");
     if (!own || n.flag(u"ParentFont", false)) {
-        if (color) *color = parseColor(n.attr(u"Font.Color"), color->isValid() ? *color : Qt::black);
+        if (color)
+            *color = parseColor(n.attr(u"Font.Color"), color->isValid() ? *color : Qt::black);
         if (!own) return parent;
     }
     QFont f = parent;
@@ -79,7 +85,8 @@ QFont parseFont(const TemplateNode& n, const QFont& parent, QColor* color) {
         bool ok = false;
         const int bits = s.toInt(&ok);
         auto on = [&](int bit, const char* name) {
-            return ok ? (bits & bit) != 0 : s.contains(QLatin1StringView(name), Qt::CaseInsensitive);
+            return ok ? (bits & bit) != 0
+                      : s.contains(QLatin1StringView(name), Qt::CaseInsensitive);
         };
         f.setBold(on(1, "fsBold"));
         f.setItalic(on(2, "fsItalic"));
@@ -118,10 +125,14 @@ FrameStyle parseFrame(const TemplateNode& n) {
     fr.color = parseColor(n.attr(u"Frame.Color"), Qt::black);
     if (!fr.color.isValid()) fr.sides = 0;
     const QString st = n.attr(u"Frame.Style");
-    if (st == u"fsDash") fr.style = Qt::DashLine;
-    else if (st == u"fsDot") fr.style = Qt::DotLine;
-    else if (st == u"fsDashDot") fr.style = Qt::DashDotLine;
-    else if (st == u"fsDashDotDot") fr.style = Qt::DashDotDotLine;
+    if (st == u"fsDash")
+        fr.style = Qt::DashLine;
+    else if (st == u"fsDot")
+        fr.style = Qt::DotLine;
+    else if (st == u"fsDashDot")
+        fr.style = Qt::DashDotLine;
+    else if (st == u"fsDashDotDot")
+        fr.style = Qt::DashDotDotLine;
     return fr;
 }
 

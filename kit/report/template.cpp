@@ -158,8 +158,11 @@ ReportTemplate::ReportTemplate() {
                     {u"ScriptLanguage"_s, u"PascalScript"_s}};
     TemplateNode data;
     data.tag = u"TfrxDataPage"_s;
-    data.attrs = {{u"Name"_s, u"Data"_s}, {u"Height"_s, u"1000"_s}, {u"Left"_s, u"0"_s},
-                  {u"Top"_s, u"0"_s}, {u"Width"_s, u"1000"_s}};
+    data.attrs = {{u"Name"_s, u"Data"_s},
+                  {u"Height"_s, u"1000"_s},
+                  {u"Left"_s, u"0"_s},
+                  {u"Top"_s, u"0"_s},
+                  {u"Width"_s, u"1000"_s}};
     m_root.children.push_back(std::move(data));
     m_root.children.push_back(newPage(u"Page1"_s));
 }
@@ -167,10 +170,14 @@ ReportTemplate::ReportTemplate() {
 TemplateNode ReportTemplate::newPage(const QString& name) {
     TemplateNode p;
     p.tag = u"TfrxReportPage"_s;
-    p.attrs = {{u"Name"_s, name},           {u"PaperWidth"_s, u"210"_s},
-               {u"PaperHeight"_s, u"297"_s}, {u"PaperSize"_s, u"9"_s},
-               {u"LeftMargin"_s, u"10"_s},   {u"RightMargin"_s, u"10"_s},
-               {u"TopMargin"_s, u"10"_s},    {u"BottomMargin"_s, u"10"_s},
+    p.attrs = {{u"Name"_s, name},
+               {u"PaperWidth"_s, u"210"_s},
+               {u"PaperHeight"_s, u"297"_s},
+               {u"PaperSize"_s, u"9"_s},
+               {u"LeftMargin"_s, u"10"_s},
+               {u"RightMargin"_s, u"10"_s},
+               {u"TopMargin"_s, u"10"_s},
+               {u"BottomMargin"_s, u"10"_s},
                {u"Orientation"_s, u"poPortrait"_s}};
     return p;
 }
@@ -182,10 +189,10 @@ bool ReportTemplate::load(const QString& path) {
     if (!info.exists() || !info.isFile()) return false;
     if (info.size() > kMaxFileSize) {
         m_root = ReportTemplate().m_root;
-        m_issues.append({info.fileName(),
-                         u"Şablon dosyası çok büyük (%1 MB); en çok %2 MB okunur."_s
-                             .arg(info.size() / (1024 * 1024))
-                             .arg(kMaxFileSize / (1024 * 1024))});
+        m_issues.append(
+            {info.fileName(), u"Şablon dosyası çok büyük (%1 MB); en çok %2 MB okunur."_s
+                                  .arg(info.size() / (1024 * 1024))
+                                  .arg(kMaxFileSize / (1024 * 1024))});
         return false;
     }
     QFile f(path);
@@ -210,7 +217,8 @@ bool ReportTemplate::loadData(const QByteArray& data, const QString& source) {
 
     QXmlStreamReader r;
     const QByteArray enc = declaredEncoding(data);
-    const bool ansi = (!enc.isEmpty() && !enc.startsWith("utf")) || (enc.isEmpty() && !validUtf8(data));
+    const bool ansi =
+        (!enc.isEmpty() && !enc.startsWith("utf")) || (enc.isEmpty() && !validUtf8(data));
     if (ansi) {
         QString text = decodeAnsi(data, enc);
         // The declaration would name an encoding the text no longer has.
@@ -257,9 +265,9 @@ bool ReportTemplate::loadData(const QByteArray& data, const QString& source) {
                                       : u"Şablon bir fr3 (XML) dosyası değil."_s);
             return false;
         }
-        issue(where(r), truncated
-                            ? u"Şablon dosyası yarıda kesilmiş; okunabilen kısmı kullanılıyor."_s
-                            : u"Şablon dosyasının XML yapısı bozuk; okunabilen kısmı kullanılıyor."_s);
+        issue(where(r),
+              truncated ? u"Şablon dosyası yarıda kesilmiş; okunabilen kısmı kullanılıyor."_s
+                        : u"Şablon dosyasının XML yapısı bozuk; okunabilen kısmı kullanılıyor."_s);
         // Close what was open, so the part read so far stays usable.
         while (!stack.empty()) {
             TemplateNode n = std::move(stack.back());

@@ -38,8 +38,10 @@ QByteArray textExport(const PreparedReport& r, const QString& encoding) {
         std::vector<QString> grid(size_t(lines), QString(cols, u' '));
         for (const DrawItem& it : page.items) {
             QString text;
-            if (it.kind == DrawItem::Text) text = it.text;
-            else if (it.kind == DrawItem::Bars && it.barcode) text = it.barcode->data;
+            if (it.kind == DrawItem::Text)
+                text = it.text;
+            else if (it.kind == DrawItem::Bars && it.barcode)
+                text = it.barcode->data;
             if (text.isEmpty()) continue;
             const int width = qMax(1, int(it.rect.width() / kColumn));
             int line = qBound(0, int(it.rect.top() / kLine + 0.5), lines - 1);
@@ -48,8 +50,10 @@ QByteArray textExport(const PreparedReport& r, const QString& encoding) {
                 if (line >= lines) break;
                 l = l.left(width);
                 int col = int(it.rect.left() / kColumn + 0.5);
-                if (it.hAlign == HAlign::Right) col += width - int(l.size());
-                else if (it.hAlign == HAlign::Center) col += (width - int(l.size())) / 2;
+                if (it.hAlign == HAlign::Right)
+                    col += width - int(l.size());
+                else if (it.hAlign == HAlign::Center)
+                    col += (width - int(l.size())) / 2;
                 col = qBound(0, col, cols - 1);
                 QString& row = grid[size_t(line)];
                 for (int k = 0; k < l.size() && col + k < cols; ++k) row[col + k] = l[k];

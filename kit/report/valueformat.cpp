@@ -15,11 +15,16 @@ ValueFormat ValueFormat::fromNode(const TemplateNode& n) {
     ValueFormat f;
     const QString kind = n.attr(u"DisplayFormat.Kind");
     f.format = n.attr(u"DisplayFormat.FormatStr");
-    if (kind == u"fkNumeric") f.kind = Number;
-    else if (kind == u"fkDateTime") f.kind = DateTime;
-    else if (kind == u"fkBoolean") f.kind = Boolean;
-    else if (kind == u"fkText") f.kind = Text;
-    else f.kind = f.format.isEmpty() ? None : Number;  // fkNumeric is the default kind
+    if (kind == u"fkNumeric")
+        f.kind = Number;
+    else if (kind == u"fkDateTime")
+        f.kind = DateTime;
+    else if (kind == u"fkBoolean")
+        f.kind = Boolean;
+    else if (kind == u"fkText")
+        f.kind = Text;
+    else
+        f.kind = f.format.isEmpty() ? None : Number;  // fkNumeric is the default kind
     const QString dec = n.attr(u"DisplayFormat.DecimalSeparator");
     if (!dec.isEmpty()) f.decimalSeparator = dec[0];
     const QString th = n.attr(u"DisplayFormat.ThousandSeparator");
@@ -122,9 +127,12 @@ QString formatValue(const QVariant& v, const ValueFormat& fmt, const QLocale& lo
         }
         case ValueFormat::DateTime: {
             QDateTime t;
-            if (v.typeId() == QMetaType::QDate) t = QDateTime(v.toDate(), QTime(0, 0));
-            else if (v.typeId() == QMetaType::QDateTime) t = v.toDateTime();
-            else if (v.typeId() == QMetaType::QTime) t = QDateTime(QDate(1899, 12, 30), v.toTime());
+            if (v.typeId() == QMetaType::QDate)
+                t = QDateTime(v.toDate(), QTime(0, 0));
+            else if (v.typeId() == QMetaType::QDateTime)
+                t = v.toDateTime();
+            else if (v.typeId() == QMetaType::QTime)
+                t = QDateTime(QDate(1899, 12, 30), v.toTime());
             else {
                 t = QDateTime::fromString(v.toString(), Qt::ISODate);
                 if (!t.isValid()) return valueText(v, locale);

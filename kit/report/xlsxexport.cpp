@@ -60,38 +60,43 @@ void exportXlsx(const PreparedReport& r, const QString& path) {
         std::map<std::pair<int, int>, QString> texts;
         for (const DrawItem& it : page.items) {
             QString text;
-            if (it.kind == DrawItem::Text) text = it.text.trimmed();
-            else if (it.kind == DrawItem::Bars && it.barcode) text = it.barcode->data;
+            if (it.kind == DrawItem::Text)
+                text = it.text.trimmed();
+            else if (it.kind == DrawItem::Bars && it.barcode)
+                text = it.barcode->data;
             if (text.isEmpty()) continue;
             const int row = indexOf(rows, it.rect.top());
             const int col = indexOf(cols, it.rect.left());
             auto& cell = texts[{row, col}];
             if (!cell.isEmpty()) {
                 cell += u' ' + text;  // two texts in one cell: joined
-                worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), cell.toUtf8().constData(),
-                                       nullptr);
+                worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col),
+                                       cell.toUtf8().constData(), nullptr);
                 continue;
             }
             cell = text;
             lxw_format* fmt = it.font.bold() ? bold : nullptr;
-            if (it.kind == DrawItem::Text && isNumber(it.value) && it.value.typeId() != QMetaType::Bool)
-                worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), it.value.toDouble(), fmt);
-            else
-                worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(),
+            if (it.kind == DrawItem::Text && isNumber(it.value) &&
+                it.value.typeId() != QMetaType::Bool)
+                worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), it.value.toDouble(),
                                        fmt);
+            else
+                worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col),
+                                       text.toUtf8().constData(), fmt);
         }
         // Column widths follow the distances on the page (characters of about 7 units).
         for (size_t c = 0; c < cols.size(); ++c) {
             const double next = c + 1 < cols.size() ? cols[c + 1] : page.sizeUnits().width();
-            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qBound(4.0, (next - cols[c]) / 7, 80.0),
-                                 nullptr);
+            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c),
+                                 qBound(4.0, (next - cols[c]) / 7, 80.0), nullptr);
         }
     }
     if (r.pages.empty()) workbook_add_worksheet(wb, "Sayfa 1");
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR) {
         QFile::remove(tmp);
-        throw AppError(u"Excel dosyası yazılamadı: %1 (%2)"_s.arg(path, QString::fromUtf8(lxw_strerror(err))));
+        throw AppError(
+            u"Excel dosyası yazılamadı: %1 (%2)"_s.arg(path, QString::fromUtf8(lxw_strerror(err))));
     }
     QFile::remove(path);
     if (!QFile::rename(tmp, path)) {

@@ -16,10 +16,10 @@ namespace {
 constexpr double kGrid = 3.78;  // a millimetre: moves snap to it
 
 bool isBand(const TemplateNode& n) {
-    return n.tag.startsWith(u"Tfrx") && (n.tag.endsWith(u"Data") || n.tag.endsWith(u"Header") ||
-                                         n.tag.endsWith(u"Footer") || n.tag == u"TfrxReportTitle" ||
-                                         n.tag == u"TfrxReportSummary" || n.tag == u"TfrxChild" ||
-                                         n.tag == u"TfrxOverlay");
+    return n.tag.startsWith(u"Tfrx") &&
+           (n.tag.endsWith(u"Data") || n.tag.endsWith(u"Header") || n.tag.endsWith(u"Footer") ||
+            n.tag == u"TfrxReportTitle" || n.tag == u"TfrxReportSummary" || n.tag == u"TfrxChild" ||
+            n.tag == u"TfrxOverlay");
 }
 
 QString snap(double v) { return QString::number(std::round(v / kGrid) * kGrid, 'f', 2); }
@@ -58,8 +58,12 @@ QSize DesignCanvas::sizeHint() const {
     return {int(mmToUnits(m_page->number(u"PaperWidth", 210)) * m_zoom) + 2, int(h * m_zoom) + 2};
 }
 
-double DesignCanvas::marginLeft() const { return mmToUnits(m_page ? m_page->number(u"LeftMargin", 10) : 0); }
-double DesignCanvas::marginTop() const { return mmToUnits(m_page ? m_page->number(u"TopMargin", 10) : 0); }
+double DesignCanvas::marginLeft() const {
+    return mmToUnits(m_page ? m_page->number(u"LeftMargin", 10) : 0);
+}
+double DesignCanvas::marginTop() const {
+    return mmToUnits(m_page ? m_page->number(u"TopMargin", 10) : 0);
+}
 
 QRectF DesignCanvas::bandRect(const TemplateNode& b) const {
     const double width = mmToUnits(m_page->number(u"PaperWidth", 210)) - marginLeft() -
@@ -69,7 +73,8 @@ QRectF DesignCanvas::bandRect(const TemplateNode& b) const {
 
 QRectF DesignCanvas::objectRect(const TemplateNode& band, const TemplateNode& o) const {
     const QRectF b = bandRect(band);
-    return {b.left() + o.number(u"Left"), b.top() + o.number(u"Top"), o.number(u"Width"), o.number(u"Height")};
+    return {b.left() + o.number(u"Left"), b.top() + o.number(u"Top"), o.number(u"Width"),
+            o.number(u"Height")};
 }
 
 QString DesignCanvas::nameAt(const QPointF& u) const {
@@ -78,7 +83,8 @@ QString DesignCanvas::nameAt(const QPointF& u) const {
     for (auto b = m_page->children.rbegin(); b != m_page->children.rend(); ++b) {
         if (!isBand(*b)) continue;
         for (auto o = b->children.rbegin(); o != b->children.rend(); ++o)
-            if (o->has(u"Left") && objectRect(*b, *o).adjusted(-2, -2, 2, 2).contains(u)) return o->name();
+            if (o->has(u"Left") && objectRect(*b, *o).adjusted(-2, -2, 2, 2).contains(u))
+                return o->name();
     }
     for (const TemplateNode& b : m_page->children)
         if (isBand(b) && bandRect(b).contains(u)) return b.name();
@@ -110,7 +116,8 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
         p.drawRect(br);
         p.setFont(small);
         p.setPen(QColor(90, 110, 170));
-        p.drawText(br.adjusted(2, 0, 0, 0), Qt::AlignRight | Qt::AlignBottom, b.name() + u": "_s + b.tag.mid(4));
+        p.drawText(br.adjusted(2, 0, 0, 0), Qt::AlignRight | Qt::AlignBottom,
+                   b.name() + u": "_s + b.tag.mid(4));
         if (b.name() == m_selected) {
             p.setPen(QPen(QColor(0, 90, 255), 0));
             p.drawRect(br);
@@ -121,7 +128,8 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
             if (o.tag.startsWith(u"TfrxBarCode") || o.tag.startsWith(u"TfrxBarcode")) {
                 QString err;
                 BarcodeRequest req;
-                req.type = o.attr(u"BarType", o.tag == u"TfrxBarcode2DView" ? u"bcCodeQR"_s : u"bcCode128"_s);
+                req.type = o.attr(u"BarType",
+                                  o.tag == u"TfrxBarcode2DView" ? u"bcCodeQR"_s : u"bcCode128"_s);
                 req.data = req.type.contains(u"EAN") ? u"869012345678"_s : u"12345678"_s;
                 req.showText = false;
                 if (auto shape = makeBarcode(req, &err)) {
@@ -130,7 +138,8 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
                     const double sx = r.width() / shape->width, sy = r.height() / shape->height;
                     const double s = shape->twoD ? qMin(sx, sy) : sx;
                     for (const QRectF& bar : shape->bars)
-                        p.drawRect(QRectF(r.left() + bar.x() * s, r.top() + bar.y() * (shape->twoD ? s : sy),
+                        p.drawRect(QRectF(r.left() + bar.x() * s,
+                                          r.top() + bar.y() * (shape->twoD ? s : sy),
                                           bar.width() * s, bar.height() * (shape->twoD ? s : sy)));
                 }
             } else if (o.tag == u"TfrxLineView") {
@@ -143,9 +152,11 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
                 p.setFont(parseFont(o, defaultFont(), &color));
                 p.setPen(color);
                 QString text = o.attr(u"Text", o.attr(u"Memo.UTF8W"));
-                if (text.isEmpty() && o.has(u"DataField")) text = u"["_s + o.attr(u"DataField") + u"]"_s;
+                if (text.isEmpty() && o.has(u"DataField"))
+                    text = u"["_s + o.attr(u"DataField") + u"]"_s;
                 if (o.tag == u"TfrxPictureView") text = u"Resim"_s;
-                p.drawText(r.adjusted(2, 1, -2, -1), Qt::TextWordWrap, text.isEmpty() ? o.tag.mid(4) : text);
+                p.drawText(r.adjusted(2, 1, -2, -1), Qt::TextWordWrap,
+                           text.isEmpty() ? o.tag.mid(4) : text);
             }
             p.setPen(QPen(QColor(180, 180, 180), 0, Qt::DotLine));
             p.setBrush(Qt::NoBrush);
@@ -153,7 +164,8 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
             if (o.name() == m_selected) {
                 p.setPen(QPen(QColor(0, 90, 255), 0));
                 p.drawRect(r);
-                p.fillRect(QRectF(r.bottomRight() - QPointF(3, 3), QSizeF(6, 6)), QColor(0, 90, 255));
+                p.fillRect(QRectF(r.bottomRight() - QPointF(3, 3), QSizeF(6, 6)),
+                           QColor(0, 90, 255));
             }
         }
     }
@@ -222,11 +234,20 @@ void DesignCanvas::moveSelected(double dx, double dy, bool resize) {
 void DesignCanvas::keyPressEvent(QKeyEvent* e) {
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     switch (e->key()) {
-        case Qt::Key_Left: moveSelected(-kGrid, 0, shift); break;
-        case Qt::Key_Right: moveSelected(kGrid, 0, shift); break;
-        case Qt::Key_Up: moveSelected(0, -kGrid, shift); break;
-        case Qt::Key_Down: moveSelected(0, kGrid, shift); break;
-        default: QWidget::keyPressEvent(e);
+        case Qt::Key_Left:
+            moveSelected(-kGrid, 0, shift);
+            break;
+        case Qt::Key_Right:
+            moveSelected(kGrid, 0, shift);
+            break;
+        case Qt::Key_Up:
+            moveSelected(0, -kGrid, shift);
+            break;
+        case Qt::Key_Down:
+            moveSelected(0, kGrid, shift);
+            break;
+        default:
+            QWidget::keyPressEvent(e);
     }
 }
 

@@ -10,7 +10,8 @@ namespace tavro::report {
 
 struct FileChooser {
     // Returns the chosen path, or empty when cancelled. `filter` as for QFileDialog.
-    std::function<QString(QWidget* parent, const QString& title, const QString& filter, bool save)> choose;
+    std::function<QString(QWidget* parent, const QString& title, const QString& filter, bool save)>
+        choose;
     // Opens a written file with the program the system has for it (the exported spreadsheet).
     std::function<void(const QString& path)> open;
 

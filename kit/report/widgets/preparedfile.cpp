@@ -15,11 +15,11 @@ namespace {
 constexpr quint32 kMagic = 0x54505231;  // "TPR1"
 
 void write(QDataStream& s, const DrawItem& it) {
-    s << qint32(it.kind) << it.rect << it.name << it.text << it.font << it.color << qint32(it.hAlign)
-      << qint32(it.vAlign) << it.wordWrap << qint32(it.rotation) << it.gapX << it.gapY << it.value
-      << it.fill << qint32(it.frame.sides) << it.frame.width << it.frame.color
-      << qint32(it.frame.style) << it.stretch << it.keepAspect << it.center << it.checked
-      << it.crossStyle << it.endColor << it.vertical;
+    s << qint32(it.kind) << it.rect << it.name << it.text << it.font << it.color
+      << qint32(it.hAlign) << qint32(it.vAlign) << it.wordWrap << qint32(it.rotation) << it.gapX
+      << it.gapY << it.value << it.fill << qint32(it.frame.sides) << it.frame.width
+      << it.frame.color << qint32(it.frame.style) << it.stretch << it.keepAspect << it.center
+      << it.checked << it.crossStyle << it.endColor << it.vertical;
     s << bool(it.image) << (it.image ? *it.image : QImage());
     s << bool(it.barcode);
     if (it.barcode) {
@@ -33,10 +33,10 @@ void write(QDataStream& s, const DrawItem& it) {
 
 void read(QDataStream& s, DrawItem& it) {
     qint32 kind, h, v, rot, sides, style;
-    s >> kind >> it.rect >> it.name >> it.text >> it.font >> it.color >> h >> v >> it.wordWrap >> rot >>
-        it.gapX >> it.gapY >> it.value >> it.fill >> sides >> it.frame.width >> it.frame.color >>
-        style >> it.stretch >> it.keepAspect >> it.center >> it.checked >> it.crossStyle >>
-        it.endColor >> it.vertical;
+    s >> kind >> it.rect >> it.name >> it.text >> it.font >> it.color >> h >> v >> it.wordWrap >>
+        rot >> it.gapX >> it.gapY >> it.value >> it.fill >> sides >> it.frame.width >>
+        it.frame.color >> style >> it.stretch >> it.keepAspect >> it.center >> it.checked >>
+        it.crossStyle >> it.endColor >> it.vertical;
     it.kind = DrawItem::Kind(qBound(0, int(kind), int(DrawItem::Marked)));
     it.hAlign = HAlign(qBound(0, int(h), 3));
     it.vAlign = VAlign(qBound(0, int(v), 2));
@@ -77,7 +77,8 @@ void savePrepared(const PreparedReport& r, const QString& path) {
         for (const DrawItem& it : p.items) write(s, it);
     }
     s << quint32(r.outline.size());
-    for (const OutlineEntry& o : r.outline) s << o.text << qint32(o.page) << o.top << qint32(o.level);
+    for (const OutlineEntry& o : r.outline)
+        s << o.text << qint32(o.page) << o.top << qint32(o.level);
     if (!f.commit()) throw AppError(u"Rapor kaydedilemedi: %1 (%2)"_s.arg(path, f.errorString()));
 }
 

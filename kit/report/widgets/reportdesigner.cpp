@@ -43,13 +43,17 @@ QToolButton* tool(QToolBar* bar, const QString& name, const QString& text) {
 }
 
 const QList<std::pair<QString, QString>>& bandKinds() {
-    static const QList<std::pair<QString, QString>> k = {
-        {u"TfrxReportTitle"_s, u"Rapor başlığı"_s},     {u"TfrxReportSummary"_s, u"Rapor özeti"_s},
-        {u"TfrxPageHeader"_s, u"Sayfa başlığı"_s},      {u"TfrxPageFooter"_s, u"Sayfa altlığı"_s},
-        {u"TfrxHeader"_s, u"Veri başlığı"_s},           {u"TfrxFooter"_s, u"Veri altlığı"_s},
-        {u"TfrxMasterData"_s, u"Ana veri"_s},           {u"TfrxDetailData"_s, u"Ayrıntı verisi"_s},
-        {u"TfrxGroupHeader"_s, u"Grup başlığı"_s},      {u"TfrxGroupFooter"_s, u"Grup altlığı"_s},
-        {u"TfrxChild"_s, u"Alt bant"_s}};
+    static const QList<std::pair<QString, QString>> k = {{u"TfrxReportTitle"_s, u"Rapor başlığı"_s},
+                                                         {u"TfrxReportSummary"_s, u"Rapor özeti"_s},
+                                                         {u"TfrxPageHeader"_s, u"Sayfa başlığı"_s},
+                                                         {u"TfrxPageFooter"_s, u"Sayfa altlığı"_s},
+                                                         {u"TfrxHeader"_s, u"Veri başlığı"_s},
+                                                         {u"TfrxFooter"_s, u"Veri altlığı"_s},
+                                                         {u"TfrxMasterData"_s, u"Ana veri"_s},
+                                                         {u"TfrxDetailData"_s, u"Ayrıntı verisi"_s},
+                                                         {u"TfrxGroupHeader"_s, u"Grup başlığı"_s},
+                                                         {u"TfrxGroupFooter"_s, u"Grup altlığı"_s},
+                                                         {u"TfrxChild"_s, u"Alt bant"_s}};
     return k;
 }
 
@@ -61,15 +65,20 @@ bool isBandTag(const QString& tag) {
 
 }  // namespace
 
-ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent), m_report(report) {
+ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
+    : QDialog(parent), m_report(report) {
     setObjectName(u"frxDesignerForm"_s);
     resize(1200, 800);
     auto* bar = new QToolBar(this);
     bar->setObjectName(u"tbDesigner"_s);
-    connect(tool(bar, u"btnSave"_s, u"Kaydet"_s), &QToolButton::clicked, this, guard([this] { save(); }));
-    connect(tool(bar, u"btnPreview"_s, u"Önizle"_s), &QToolButton::clicked, this, guard([this] { preview(); }));
-    connect(tool(bar, u"btnUndo"_s, u"Geri Al"_s), &QToolButton::clicked, this, guard([this] { undo(); }));
-    connect(tool(bar, u"btnDelete"_s, u"Sil"_s), &QToolButton::clicked, this, guard([this] { deleteSelected(); }));
+    connect(tool(bar, u"btnSave"_s, u"Kaydet"_s), &QToolButton::clicked, this,
+            guard([this] { save(); }));
+    connect(tool(bar, u"btnPreview"_s, u"Önizle"_s), &QToolButton::clicked, this,
+            guard([this] { preview(); }));
+    connect(tool(bar, u"btnUndo"_s, u"Geri Al"_s), &QToolButton::clicked, this,
+            guard([this] { undo(); }));
+    connect(tool(bar, u"btnDelete"_s, u"Sil"_s), &QToolButton::clicked, this,
+            guard([this] { deleteSelected(); }));
     bar->addSeparator();
     m_pages = new QComboBox(bar);
     m_pages->setObjectName(u"cbPage"_s);
@@ -94,13 +103,15 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
             guard([this] { addBand(m_bandKind->currentData().toString()); }));
     bar->addSeparator();
     const std::pair<const char*, const char*> objects[] = {
-        {"TfrxMemoView", "Metin"},   {"TfrxBarCodeView", "Barkod"}, {"TfrxBarcode2DView", "QR Kod"},
-        {"TfrxPictureView", "Resim"}, {"TfrxLineView", "Çizgi"},    {"TfrxShapeView", "Şekil"},
+        {"TfrxMemoView", "Metin"},          {"TfrxBarCodeView", "Barkod"},
+        {"TfrxBarcode2DView", "QR Kod"},    {"TfrxPictureView", "Resim"},
+        {"TfrxLineView", "Çizgi"},          {"TfrxShapeView", "Şekil"},
         {"TfrxCheckBoxView", "Onay Kutusu"}};
     for (const auto& [cls, label] : objects) {
         const QString c = QString::fromLatin1(cls);
-        connect(tool(bar, u"btnAdd"_s + c.mid(4, c.size() - 8), QString::fromUtf8(label) + u" Ekle"_s),
-                &QToolButton::clicked, this, guard([this, c] { addObject(c); }));
+        connect(
+            tool(bar, u"btnAdd"_s + c.mid(4, c.size() - 8), QString::fromUtf8(label) + u" Ekle"_s),
+            &QToolButton::clicked, this, guard([this, c] { addObject(c); }));
     }
 
     m_tree = new QTreeWidget(this);
@@ -168,8 +179,8 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
     m_barType = new QComboBox(props);
     m_barType->setObjectName(u"cbBarType"_s);
     m_barType->setAccessibleName(u"Barkod türü"_s);
-    for (const char* t : {"bcCode128", "bcCodeEAN13", "bcCodeEAN8", "bcCode39", "bcCode_2_5_interleaved",
-                          "bcCodeQR", "bcCodeDataMatrix", "bcCodePDF417"})
+    for (const char* t : {"bcCode128", "bcCodeEAN13", "bcCodeEAN8", "bcCode39",
+                          "bcCode_2_5_interleaved", "bcCodeQR", "bcCodeDataMatrix", "bcCodePDF417"})
         m_barType->addItem(QString::fromLatin1(t));
     form->addRow(u"Barkod türü"_s, m_barType);
     m_barField = new QComboBox(props);
@@ -224,7 +235,8 @@ bool ReportDesigner::design(Report& report, QWidget* parent) {
 }
 
 void ReportDesigner::updateTitle() {
-    const QString file = m_report.fileName().isEmpty() ? u"Yeni rapor"_s : QFileInfo(m_report.fileName()).fileName();
+    const QString file =
+        m_report.fileName().isEmpty() ? u"Yeni rapor"_s : QFileInfo(m_report.fileName()).fileName();
     setWindowTitle(u"Rapor Tasarımı - "_s + file + (m_modified ? u" *"_s : QString()));
 }
 
@@ -236,7 +248,8 @@ TemplateNode* ReportDesigner::currentPage() {
 
 TemplateNode* ReportDesigner::selectedNode() {
     TemplateNode* page = currentPage();
-    return page && !m_canvas->selected().isEmpty() ? page->findByName(m_canvas->selected()) : nullptr;
+    return page && !m_canvas->selected().isEmpty() ? page->findByName(m_canvas->selected())
+                                                   : nullptr;
 }
 
 const QString& ReportDesigner::selected() const { return m_canvas->selected(); }
@@ -289,7 +302,8 @@ void ReportDesigner::refreshTree() {
         if (!b.has(u"Height") && !b.has(u"Left")) continue;
         auto* bi = new QTreeWidgetItem(root, {b.name(), b.tag.mid(4)});
         for (const TemplateNode& o : b.children)
-            if (o.has(u"Left") || o.has(u"Width")) new QTreeWidgetItem(bi, {o.name(), o.tag.mid(4)});
+            if (o.has(u"Left") || o.has(u"Width"))
+                new QTreeWidgetItem(bi, {o.name(), o.tag.mid(4)});
     }
     m_tree->expandAll();
 }
@@ -320,8 +334,9 @@ QString ReportDesigner::addBand(const QString& cls) {
     TemplateNode band;
     band.tag = cls;
     const QString name = m_report.layout().uniqueName(cls.mid(4));
-    const double width = mmToUnits(page->number(u"PaperWidth", 210) - page->number(u"LeftMargin", 10) -
-                                   page->number(u"RightMargin", 10));
+    const double width =
+        mmToUnits(page->number(u"PaperWidth", 210) - page->number(u"LeftMargin", 10) -
+                  page->number(u"RightMargin", 10));
     band.attrs = {{u"Name"_s, name},
                   {u"Height"_s, u"37.80"_s},
                   {u"Left"_s, u"0"_s},
@@ -353,8 +368,11 @@ QString ReportDesigner::addObject(const QString& cls) {
     QString prefix = cls.mid(4);
     prefix.chop(4);  // "View"
     const QString name = m_report.layout().uniqueName(prefix);
-    o.attrs = {{u"Name"_s, name}, {u"Left"_s, u"7.56"_s}, {u"Top"_s, u"3.78"_s},
-               {u"Width"_s, u"151.18"_s}, {u"Height"_s, u"18.90"_s}};
+    o.attrs = {{u"Name"_s, name},
+               {u"Left"_s, u"7.56"_s},
+               {u"Top"_s, u"3.78"_s},
+               {u"Width"_s, u"151.18"_s},
+               {u"Height"_s, u"18.90"_s}};
     if (cls == u"TfrxMemoView") o.setAttr(u"Text"_s, u"Metin"_s);
     if (cls == u"TfrxBarCodeView") {
         o.setAttr(u"Height"_s, u"56.69"_s);
@@ -415,7 +433,8 @@ void ReportDesigner::preview() {
 bool ReportDesigner::save() {
     QString path = m_report.fileName();
     if (path.isEmpty()) {
-        path = FileChooser::instance().choose(this, u"Şablonu Kaydet"_s, u"Rapor şablonu (*.fr3)"_s, true);
+        path = FileChooser::instance().choose(this, u"Şablonu Kaydet"_s, u"Rapor şablonu (*.fr3)"_s,
+                                              true);
         if (path.isEmpty()) return false;
         if (!path.endsWith(u".fr3", Qt::CaseInsensitive)) path += u".fr3"_s;
         m_report.layout().setFileName(path);

@@ -33,7 +33,8 @@ void ReportDesigner::loadProperties() {
     if (bars) {
         m_barType->setCurrentText(n->attr(u"BarType", u"bcCode128"_s));
         const QString ds = n->attr(u"DataSetName", n->attr(u"DataSet"));
-        m_barField->setCurrentText(n->has(u"DataField") && !ds.isEmpty() ? ds + u'.' + n->attr(u"DataField") : QString());
+        m_barField->setCurrentText(
+            n->has(u"DataField") && !ds.isEmpty() ? ds + u'.' + n->attr(u"DataField") : QString());
     }
     m_left->setValue(n ? unitsToMm(n->number(u"Left")) : 0);
     m_top->setValue(n ? unitsToMm(n->number(u"Top")) : 0);

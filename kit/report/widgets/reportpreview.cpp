@@ -53,9 +53,12 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     resize(1000, 760);
     auto* bar = new QToolBar(this);
     bar->setObjectName(u"tbPreview"_s);
-    connect(button(bar, u"btnPrint"_s, u"Yazdır"_s), &QToolButton::clicked, this, guard([this] { print(); }));
-    connect(button(bar, u"btnOpen"_s, u"Aç"_s), &QToolButton::clicked, this, guard([this] { openPrepared(); }));
-    connect(button(bar, u"btnSave"_s, u"Kaydet"_s), &QToolButton::clicked, this, guard([this] { savePreparedAs(); }));
+    connect(button(bar, u"btnPrint"_s, u"Yazdır"_s), &QToolButton::clicked, this,
+            guard([this] { print(); }));
+    connect(button(bar, u"btnOpen"_s, u"Aç"_s), &QToolButton::clicked, this,
+            guard([this] { openPrepared(); }));
+    connect(button(bar, u"btnSave"_s, u"Kaydet"_s), &QToolButton::clicked, this,
+            guard([this] { savePreparedAs(); }));
     QToolButton* exp = button(bar, u"btnExport"_s, u"Dışa Aktar"_s);
     auto* menu = new QMenu(exp);
     menu->setObjectName(u"popExport"_s);
@@ -66,7 +69,8 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     exp->setPopupMode(QToolButton::InstantPopup);
     connect(button(bar, u"btnQuickExport"_s, u"Hızlı PDF"_s), &QToolButton::clicked, this,
             guard([this] { exportTo(u"pdf"_s); }));
-    connect(button(bar, u"btnPageSetup"_s, u"Sayfa Yapısı"_s), &QToolButton::clicked, this, guard([this] { pageSetup(); }));
+    connect(button(bar, u"btnPageSetup"_s, u"Sayfa Yapısı"_s), &QToolButton::clicked, this,
+            guard([this] { pageSetup(); }));
     bar->addSeparator();
     m_zoom = new QComboBox(bar);
     m_zoom->setObjectName(u"cbZoom"_s);
@@ -74,7 +78,8 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     for (int z : {50, 75, 100, 150, 200, 300}) m_zoom->addItem(u"%%1"_s.arg(z), z);
     m_zoom->setCurrentIndex(2);
     bar->addWidget(m_zoom);
-    connect(m_zoom, &QComboBox::activated, this, guard([this](int i) { setZoomPercent(m_zoom->itemData(i).toInt()); }));
+    connect(m_zoom, &QComboBox::activated, this,
+            guard([this](int i) { setZoomPercent(m_zoom->itemData(i).toInt()); }));
     bar->addSeparator();
     m_find = new QLineEdit(bar);
     m_find->setObjectName(u"edFind"_s);
@@ -83,12 +88,15 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     m_find->setMaximumWidth(160);
     bar->addWidget(m_find);
     connect(m_find, &QLineEdit::returnPressed, this, guard([this] { find(m_find->text()); }));
-    connect(button(bar, u"btnFind"_s, u"Bul"_s), &QToolButton::clicked, this, guard([this] { find(m_find->text()); }));
+    connect(button(bar, u"btnFind"_s, u"Bul"_s), &QToolButton::clicked, this,
+            guard([this] { find(m_find->text()); }));
     QToolButton* outline = button(bar, u"btnOutline"_s, u"Ana Hat"_s);
     outline->setCheckable(true);
     bar->addSeparator();
-    connect(button(bar, u"btnFirst"_s, u"|<"_s), &QToolButton::clicked, this, guard([this] { goToPage(0); }));
-    connect(button(bar, u"btnPrior"_s, u"<"_s), &QToolButton::clicked, this, guard([this] { goToPage(m_page - 1); }));
+    connect(button(bar, u"btnFirst"_s, u"|<"_s), &QToolButton::clicked, this,
+            guard([this] { goToPage(0); }));
+    connect(button(bar, u"btnPrior"_s, u"<"_s), &QToolButton::clicked, this,
+            guard([this] { goToPage(m_page - 1); }));
     m_pageBox = new QSpinBox(bar);
     m_pageBox->setObjectName(u"sePage"_s);
     m_pageBox->setAccessibleName(u"Sayfa numarası"_s);
@@ -96,9 +104,12 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     m_pageCount = new QLabel(bar);
     m_pageCount->setObjectName(u"lblPageCount"_s);
     bar->addWidget(m_pageCount);
-    connect(button(bar, u"btnNext"_s, u">"_s), &QToolButton::clicked, this, guard([this] { goToPage(m_page + 1); }));
-    connect(button(bar, u"btnLast"_s, u">|"_s), &QToolButton::clicked, this, guard([this] { goToPage(pageCount() - 1); }));
-    connect(m_pageBox, &QSpinBox::editingFinished, this, guard([this] { goToPage(m_pageBox->value() - 1); }));
+    connect(button(bar, u"btnNext"_s, u">"_s), &QToolButton::clicked, this,
+            guard([this] { goToPage(m_page + 1); }));
+    connect(button(bar, u"btnLast"_s, u">|"_s), &QToolButton::clicked, this,
+            guard([this] { goToPage(pageCount() - 1); }));
+    connect(m_pageBox, &QSpinBox::editingFinished, this,
+            guard([this] { goToPage(m_pageBox->value() - 1); }));
     connect(button(bar, u"btnClose"_s, u"Kapat"_s), &QToolButton::clicked, this, &QDialog::reject);
 
     m_outline = new QTreeWidget(this);
@@ -107,8 +118,9 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     m_outline->setHeaderHidden(true);
     m_outline->setVisible(false);
     connect(outline, &QToolButton::toggled, m_outline, &QWidget::setVisible);
-    connect(m_outline, &QTreeWidget::itemActivated, this,
-            guard([this](QTreeWidgetItem* it, int) { goToPage(it->data(0, Qt::UserRole).toInt()); }));
+    connect(m_outline, &QTreeWidget::itemActivated, this, guard([this](QTreeWidgetItem* it, int) {
+                goToPage(it->data(0, Qt::UserRole).toInt());
+            }));
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(u"sbPages"_s);
     m_scroll->setBackgroundRole(QPalette::Dark);
@@ -136,7 +148,8 @@ void ReportPreview::show(Report& report, QWidget* parent) {
         widgets::Dialogs::instance().message(
             u"Şablonda sorunlar var; rapor çizilebildiği kadarıyla gösteriliyor:\n"_s +
                 problems.mid(0, 12).join(u'\n') +
-                (problems.size() > 12 ? u"\n… (%1 sorun daha)"_s.arg(problems.size() - 12) : QString()),
+                (problems.size() > 12 ? u"\n… (%1 sorun daha)"_s.arg(problems.size() - 12)
+                                      : QString()),
             widgets::MessageKind::Warning);
     ReportPreview dlg(report, parent);
     widgets::ModalRunner::exec(dlg);
@@ -203,7 +216,8 @@ bool ReportPreview::find(const QString& text) {
             goToPage(page);
             m_view->setMark(items[size_t(i)].rect);
             const QRectF r = items[size_t(i)].rect;
-            m_scroll->ensureVisible(int(r.center().x() * m_view->zoom()), int(r.center().y() * m_view->zoom()));
+            m_scroll->ensureVisible(int(r.center().x() * m_view->zoom()),
+                                    int(r.center().y() * m_view->zoom()));
             return true;
         }
     }
@@ -254,14 +268,16 @@ void ReportPreview::exportTo(const QString& kind) {
 }
 
 void ReportPreview::savePreparedAs() {
-    QString path = FileChooser::instance().choose(this, u"Raporu Kaydet"_s, u"Hazır rapor (*.tpr)"_s, true);
+    QString path =
+        FileChooser::instance().choose(this, u"Raporu Kaydet"_s, u"Hazır rapor (*.tpr)"_s, true);
     if (path.isEmpty()) return;
     if (!path.endsWith(u".tpr", Qt::CaseInsensitive)) path += u".tpr"_s;
     savePrepared(pages(), path);
 }
 
 void ReportPreview::openPrepared() {
-    const QString path = FileChooser::instance().choose(this, u"Rapor Aç"_s, u"Hazır rapor (*.tpr)"_s, false);
+    const QString path =
+        FileChooser::instance().choose(this, u"Rapor Aç"_s, u"Hazır rapor (*.tpr)"_s, false);
     if (path.isEmpty()) return;
     m_opened = loadPrepared(path);
     m_useOpened = true;
@@ -272,10 +288,12 @@ void ReportPreview::openPrepared() {
 
 void ReportPreview::pageSetup() {
     QPrinter printer(QPrinter::HighResolution);
-    if (m_layoutSet) printer.setPageLayout(m_layout);
+    if (m_layoutSet)
+        printer.setPageLayout(m_layout);
     else if (pageCount())
-        printer.setPageLayout(QPageLayout(QPageSize(pages().pages[size_t(m_page)].sizeMm, QPageSize::Millimeter),
-                                          QPageLayout::Portrait, QMarginsF()));
+        printer.setPageLayout(
+            QPageLayout(QPageSize(pages().pages[size_t(m_page)].sizeMm, QPageSize::Millimeter),
+                        QPageLayout::Portrait, QMarginsF()));
     QPageSetupDialog dlg(&printer, this);
     dlg.setObjectName(u"dlgPageSetup"_s);
     if (widgets::ModalRunner::exec(dlg) != QDialog::Accepted) return;

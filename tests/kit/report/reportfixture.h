@@ -67,8 +67,8 @@ inline std::optional<QByteArray> runTool(const QString& tool, const QStringList&
     return p.readAllStandardOutput();
 }
 
-#define SKIP_WITHOUT(tool)                                                                   \
-    if (QStandardPaths::findExecutable(QStringLiteral(tool)).isEmpty())                      \
+#define SKIP_WITHOUT(tool)                                              \
+    if (QStandardPaths::findExecutable(QStringLiteral(tool)).isEmpty()) \
     GTEST_SKIP() << tool " yok (scripts/setup kurar: poppler-utils, zbar-tools)"
 
 }  // namespace tavro::testing

@@ -14,7 +14,8 @@ namespace {
 class Ctx : public EvalContext {
   public:
     QVariant field(const QString& ds, const QString& f) override {
-        if (ds.compare(u"frBilet", Qt::CaseInsensitive) != 0) throw ExprError(u"Veri kümesi bağlı değil: "_s + ds);
+        if (ds.compare(u"frBilet", Qt::CaseInsensitive) != 0)
+            throw ExprError(u"Veri kümesi bağlı değil: "_s + ds);
         if (f == u"FIYATI") return 1250.5;
         if (f == u"PNR") return u"AB12CD"_s;
         if (f == u"GECERLILIK") return QDate(2026, 12, 21);
@@ -72,7 +73,8 @@ TEST(ReportExpression, ValuesOperatorsFieldsAndFunctions) {
 }
 
 TEST(ReportExpression, TextsThatDoNotParseGiveATurkishErrorNotAThrow) {
-    for (const char* bad : {"1 +", "(1 + 2", "'açık", "<frBilet.\"X\"", "Foo(1)", "1 2", "SUM(1)", ""}) {
+    for (const char* bad :
+         {"1 +", "(1 + 2", "'açık", "<frBilet.\"X\"", "Foo(1)", "1 2", "SUM(1)", ""}) {
         const Expression e = Expression::parse(QString::fromUtf8(bad));
         EXPECT_FALSE(e.isValid()) << bad;
         EXPECT_TRUE(e.error().startsWith(u"İfade okunamadı")) << bad << e.error().toStdString();
@@ -81,8 +83,8 @@ TEST(ReportExpression, TextsThatDoNotParseGiveATurkishErrorNotAThrow) {
 
 TEST(ReportExpression, EvaluationErrorsThrowExprError) {
     Ctx c;
-    for (const char* bad : {"<frBilet.\"YOK\">", "<frKart.\"AD\">", "<bilinmeyen>", "1 / 0", "'abc' * 2",
-                            "Copy('a')"}) {
+    for (const char* bad : {"<frBilet.\"YOK\">", "<frKart.\"AD\">", "<bilinmeyen>", "1 / 0",
+                            "'abc' * 2", "Copy('a')"}) {
         const Expression e = Expression::parse(QString::fromUtf8(bad));
         ASSERT_TRUE(e.isValid()) << bad;
         EXPECT_THROW(e.evaluate(c), ExprError) << bad;
@@ -90,7 +92,8 @@ TEST(ReportExpression, EvaluationErrorsThrowExprError) {
 }
 
 TEST(ReportExpression, AggregatesCountWhatTheyAreFed) {
-    Expression e = Expression::parse(u"SUM(<frBilet.\"FIYATI\">, MasterData1) + COUNT(MasterData1)"_s);
+    Expression e =
+        Expression::parse(u"SUM(<frBilet.\"FIYATI\">, MasterData1) + COUNT(MasterData1)"_s);
     ASSERT_TRUE(e.isValid());
     ASSERT_EQ(e.aggregates().size(), 2u);
     EXPECT_EQ(e.aggregates()[0]->band, u"MasterData1");
@@ -124,5 +127,6 @@ TEST(ReportFormat, DisplayFormatsAndTags) {
         {ValueFormat{}, QDateTime(QDate(2026, 12, 21), QTime(0, 0)), "21.12.2026"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(formatValue(c.value, c.fmt, tr).toStdString(), c.expected) << c.fmt.format.toStdString();
+        EXPECT_EQ(formatValue(c.value, c.fmt, tr).toStdString(), c.expected)
+            << c.fmt.format.toStdString();
 }

@@ -34,10 +34,10 @@ QString band(const char* cls, const char* name, double top, double mm, const QSt
     const double h = mm * 96 / 25.4;
     return u"<%1 Name=\"%2\" Top=\"%3\" Height=\"%4\" Width=\"370\" %5>"
            "<TfrxMemoView Name=\"%2Text\" Left=\"0\" Top=\"0\" Width=\"370\" Height=\"%4\" Text=\"%6\"/></%1>"_s
-        .arg(QString::fromLatin1(cls), QString::fromLatin1(name))
-        .arg(top)
-        .arg(h)
-        .arg(attrs, text.toHtmlEscaped());
+               .arg(QString::fromLatin1(cls), QString::fromLatin1(name))
+               .arg(top)
+               .arg(h)
+               .arg(attrs, text.toHtmlEscaped());
 }
 
 QStringList texts(const PageModel& p) { return pageTexts(p); }
@@ -60,10 +60,11 @@ TEST_F(Layout, RowsFillPagesThenBreakWithHeadersAndFootersOnEveryPage) {
     tt::ticketTable(tickets, rows);
     r.data().bindDataSet(u"frBilet"_s, &tickets);
     // 100 mm: header 10 + footer 10 leaves 80 mm, eight rows of 10 mm.
-    ASSERT_TRUE(r.loadFromData(pageXml(100, band("TfrxPageHeader", "PH", 0, 10, u"Başlık"_s) +
-                                                band("TfrxMasterData", "MasterData1", 20, 10, u"[frBilet.\"ISLEMONYAKODU\"]"_s,
-                                                     u"DataSet=\"frBilet\""_s) +
-                                                band("TfrxPageFooter", "PF", 40, 10, u"Sayfa [Page#] / [TotalPages#]"_s))));
+    ASSERT_TRUE(r.loadFromData(pageXml(
+        100, band("TfrxPageHeader", "PH", 0, 10, u"Başlık"_s) +
+                 band("TfrxMasterData", "MasterData1", 20, 10, u"[frBilet.\"ISLEMONYAKODU\"]"_s,
+                      u"DataSet=\"frBilet\""_s) +
+                 band("TfrxPageFooter", "PF", 40, 10, u"Sayfa [Page#] / [TotalPages#]"_s))));
     const PreparedReport& p = r.prepare();
     EXPECT_TRUE(r.issues().isEmpty()) << r.messages().join(u"\n"_s).toStdString();
     ASSERT_EQ(p.pages.size(), 3u);
@@ -77,26 +78,32 @@ TEST_F(Layout, RowsFillPagesThenBreakWithHeadersAndFootersOnEveryPage) {
 }
 
 TEST_F(Layout, GroupsWithHeadersFootersTotalsAndChildBands) {
-    tt::ticketTable(tickets, {{u"A"_s, 1, 10}, {u"A"_s, 1, 20}, {u"B"_s, 2, 5}, {u"C"_s, 1, 1}, {u"C"_s, 3, 2}});
+    tt::ticketTable(
+        tickets,
+        {{u"A"_s, 1, 10}, {u"A"_s, 1, 20}, {u"B"_s, 2, 5}, {u"C"_s, 1, 1}, {u"C"_s, 3, 2}});
     r.data().bindDataSet(u"frBilet"_s, &tickets);
     const QString bands =
         band("TfrxReportTitle", "T", 0, 5, u"Rapor"_s, u"Child=\"Child1\""_s) +
         band("TfrxChild", "Child1", 6, 5, u"alt bant"_s) +
         band("TfrxHeader", "H", 10, 5, u"Sütunlar"_s) +
-        band("TfrxGroupHeader", "G", 20, 5, u"Grup [frBilet.\"ISLEMONYAKODU\"]"_s,
-             u"Condition=\"frBilet.&quot;ISLEMONYAKODU&quot;\" OutlineText=\"frBilet.&quot;ISLEMONYAKODU&quot;\""_s) +
-        band("TfrxMasterData", "MasterData1", 30, 5, u"[Line#]: [frBilet.\"FIYATI\"]"_s, u"DataSet=\"frBilet\""_s) +
-        band("TfrxGroupFooter", "GF", 40, 5, u"Ara toplam [SUM(<frBilet.\"FIYATI\">, MasterData1)]"_s) +
+        band(
+            "TfrxGroupHeader", "G", 20, 5, u"Grup [frBilet.\"ISLEMONYAKODU\"]"_s,
+            u"Condition=\"frBilet.&quot;ISLEMONYAKODU&quot;\" OutlineText=\"frBilet.&quot;ISLEMONYAKODU&quot;\""_s) +
+        band("TfrxMasterData", "MasterData1", 30, 5, u"[Line#]: [frBilet.\"FIYATI\"]"_s,
+             u"DataSet=\"frBilet\""_s) +
+        band("TfrxGroupFooter", "GF", 40, 5,
+             u"Ara toplam [SUM(<frBilet.\"FIYATI\">, MasterData1)]"_s) +
         band("TfrxFooter", "F", 50, 5, u"Satır sayısı [COUNT(MasterData1)]"_s) +
-        band("TfrxReportSummary", "S", 60, 5, u"Toplam [SUM(<frBilet.\"FIYATI\">, MasterData1) #n%2,2f]"_s);
+        band("TfrxReportSummary", "S", 60, 5,
+             u"Toplam [SUM(<frBilet.\"FIYATI\">, MasterData1) #n%2,2f]"_s);
     ASSERT_TRUE(r.loadFromData(pageXml(297, bands)));
     const PreparedReport& p = r.prepare();
     EXPECT_TRUE(r.issues().isEmpty()) << r.messages().join(u"\n"_s).toStdString();
     ASSERT_EQ(p.pages.size(), 1u);
     EXPECT_EQ(texts(p.pages[0]),
               (QStringList{u"Rapor"_s, u"alt bant"_s, u"Sütunlar"_s, u"Grup A"_s, u"1: 10"_s,
-                           u"2: 20"_s, u"Ara toplam 30"_s, u"Grup B"_s, u"3: 5"_s, u"Ara toplam 5"_s,
-                           u"Grup C"_s, u"4: 1"_s, u"5: 2"_s, u"Ara toplam 3"_s,
+                           u"2: 20"_s, u"Ara toplam 30"_s, u"Grup B"_s, u"3: 5"_s,
+                           u"Ara toplam 5"_s, u"Grup C"_s, u"4: 1"_s, u"5: 2"_s, u"Ara toplam 3"_s,
                            u"Satır sayısı 5"_s, u"Toplam 38,00"_s}));
     ASSERT_EQ(p.outline.size(), 3u);
     EXPECT_EQ(p.outline[1].text, u"B");
@@ -105,8 +112,11 @@ TEST_F(Layout, GroupsWithHeadersFootersTotalsAndChildBands) {
 TEST_F(Layout, TheTemplateSeesOnlyTheRowsTheFilterLetThrough) {
     // Ticket rows with PLU 1, 2, 2, 1, 3: the ticket template prints rows 1 and 4, and the
     // table keeps all five.
-    tt::ticketTable(tickets, {{u"PNR001"_s, 1, 10}, {u"PNR002"_s, 2, 10}, {u"PNR003"_s, 2, 10},
-                                   {u"PNR004"_s, 1, 10}, {u"PNR005"_s, 3, 10}});
+    tt::ticketTable(tickets, {{u"PNR001"_s, 1, 10},
+                              {u"PNR002"_s, 2, 10},
+                              {u"PNR003"_s, 2, 10},
+                              {u"PNR004"_s, 1, 10},
+                              {u"PNR005"_s, 3, 10}});
     tickets.setRecNo(3);
     r.data().bindDataSet(u"frBilet"_s, &tickets, [](const data::DataSet& ds, int row) {
         return ds.valueAt(row, ds.findField(u"PLU")).toInt() <= 1;
@@ -135,9 +145,10 @@ TEST_F(Layout, VariablesAreAskedWithTheTemplatesSpelling) {
         }
         return false;  // the template's own value stays
     });
-    ASSERT_TRUE(r.loadFromData(pageXml(50, band("TfrxReportTitle", "T", 0, 10, u"[UserName]|[PortalId]|[Sabit]"_s),
-                                       u"<Variables><item Name=\" Tavro\"/><item Name=\"PortalId\" Value=\"'282'\"/>"
-                                       "<item Name=\"Sabit\" Value=\"1 + 1\"/></Variables>"_s)));
+    ASSERT_TRUE(r.loadFromData(
+        pageXml(50, band("TfrxReportTitle", "T", 0, 10, u"[UserName]|[PortalId]|[Sabit]"_s),
+                u"<Variables><item Name=\" Tavro\"/><item Name=\"PortalId\" Value=\"'282'\"/>"
+                "<item Name=\"Sabit\" Value=\"1 + 1\"/></Variables>"_s)));
     const PreparedReport& p = r.prepare();
     EXPECT_EQ(texts(p.pages[0]), QStringList{u"Ayşe|282|2"_s});
     EXPECT_TRUE(asked.contains(u"UserName"));
@@ -152,14 +163,21 @@ TEST_F(Layout, FaultsOfATemplateAreReportedOnceAndTheRestIsDrawn) {
     QTemporaryDir program;
     r.data().setPictureFolders({program.path()});
     const QString objects =
-        u"<TfrxMasterData Name=\"MasterData1\" Top=\"0\" Height=\"40\" Width=\"370\" DataSet=\"frBilet\">"
-        "<TfrxMemoView Name=\"Ok\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"[frBilet.&quot;ISLEMONYAKODU&quot;]\"/>"
-        "<TfrxMemoView Name=\"NoField\" Left=\"100\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"x[frBilet.&quot;YOK&quot;]y\"/>"
-        "<TfrxMemoView Name=\"BadExpr\" Left=\"200\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"[1 +]\"/>"
+        u"<TfrxMasterData Name=\"MasterData1\" Top=\"0\" Height=\"40\" Width=\"370\" "
+        u"DataSet=\"frBilet\">"
+        "<TfrxMemoView Name=\"Ok\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" "
+        "Text=\"[frBilet.&quot;ISLEMONYAKODU&quot;]\"/>"
+        "<TfrxMemoView Name=\"NoField\" Left=\"100\" Top=\"0\" Width=\"100\" Height=\"20\" "
+        "Text=\"x[frBilet.&quot;YOK&quot;]y\"/>"
+        "<TfrxMemoView Name=\"BadExpr\" Left=\"200\" Top=\"0\" Width=\"100\" Height=\"20\" "
+        "Text=\"[1 +]\"/>"
         "<TfrxChartView Name=\"Chart1\" Left=\"0\" Top=\"20\" Width=\"100\" Height=\"20\"/>"
-        "<TfrxPictureView Name=\"PicOut\" Left=\"100\" Top=\"20\" Width=\"50\" Height=\"20\" FileLink=\"%1\"/>"
-        "<TfrxPictureView Name=\"PicUp\" Left=\"150\" Top=\"20\" Width=\"50\" Height=\"20\" FileLink=\"../../etc/passwd\"/>"
-        "<TfrxBarCodeView Name=\"Ean\" Left=\"200\" Top=\"20\" Width=\"100\" Height=\"20\" BarType=\"bcCodeEAN13\" Expression=\"'ABC'\"/>"
+        "<TfrxPictureView Name=\"PicOut\" Left=\"100\" Top=\"20\" Width=\"50\" Height=\"20\" "
+        "FileLink=\"%1\"/>"
+        "<TfrxPictureView Name=\"PicUp\" Left=\"150\" Top=\"20\" Width=\"50\" Height=\"20\" "
+        "FileLink=\"../../etc/passwd\"/>"
+        "<TfrxBarCodeView Name=\"Ean\" Left=\"200\" Top=\"20\" Width=\"100\" Height=\"20\" "
+        "BarType=\"bcCodeEAN13\" Expression=\"'ABC'\"/>"
         "</TfrxMasterData>"_s.arg(outside.filePath(u"foto.png"_s));
     ASSERT_TRUE(r.loadFromData(pageXml(100, objects)));
     const PreparedReport& p = r.prepare();
@@ -169,7 +187,8 @@ TEST_F(Layout, FaultsOfATemplateAreReportedOnceAndTheRestIsDrawn) {
     const QStringList m = r.messages();
     auto has = [&](const char* object, const char* words) {
         return std::count_if(m.begin(), m.end(), [&](const QString& s) {
-                   return s.startsWith(QString::fromLatin1(object)) && s.contains(QString::fromUtf8(words));
+                   return s.startsWith(QString::fromLatin1(object)) &&
+                          s.contains(QString::fromUtf8(words));
                }) == 1;
     };
     EXPECT_TRUE(has("NoField", "YOK alanı yok")) << m.join(u"\n"_s).toStdString();
@@ -208,14 +227,18 @@ TEST_F(Layout, TemplateQueriesRunBoundOnTheGivenConnectionOnly) {
     EXPECT_EQ(r.queries()[0].connection, kMainConnection);
     // No connection given: nothing runs, the report says so and still prints its frame.
     r.prepare();
-    EXPECT_TRUE(r.messages().join(u"\n"_s).contains(u"bağlantısı verilmedi")) << r.messages().join(u"\n"_s).toStdString();
+    EXPECT_TRUE(r.messages().join(u"\n"_s).contains(u"bağlantısı verilmedi"))
+        << r.messages().join(u"\n"_s).toStdString();
 
     QString portal = u"282"_s;
     r.data().setConnection(kMainConnection, &db);
     r.data().setValueCallback([&](const QString& n, QVariant& v) {
-        if (n == u"Tarih") v = QVariant(os::Clock::today().addDays(-1));
-        else if (n == u"portalid") v = portal;
-        else return false;
+        if (n == u"Tarih")
+            v = QVariant(os::Clock::today().addDays(-1));
+        else if (n == u"portalid")
+            v = portal;
+        else
+            return false;
         return true;
     });
     ASSERT_TRUE(r.loadFromFile(tt::demoTemplate("KasaDovizli.fr3")));

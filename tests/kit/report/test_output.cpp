@@ -23,7 +23,8 @@ class Output : public ::testing::Test {
     void SetUp() override {
         tt::ensureGuiApp();
         r.setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-        tt::ticketTable(tickets, {{u"TVR4K7"_s, 1, 750}, {u"QX83ZA"_s, 1, 1250.5}, {u"M0RV4N"_s, 1, 0}});
+        tt::ticketTable(tickets,
+                        {{u"TVR4K7"_s, 1, 750}, {u"QX83ZA"_s, 1, 1250.5}, {u"M0RV4N"_s, 1, 0}});
         r.data().bindDataSet(u"frBilet"_s, &tickets);
         ASSERT_TRUE(r.loadFromFile(tt::demoTemplate("Bilet.Fr3")));
         r.prepare();
@@ -43,8 +44,8 @@ TEST_F(Output, PdfHoldsTheTextsTheAuthorAndScannableBarCodesOfThePnrs) {
     const auto text = tt::runTool(u"pdftotext"_s, {u"-layout"_s, path(u"b.pdf"_s), u"-"_s});
     ASSERT_TRUE(text);
     const QString t = QString::fromUtf8(*text);
-    for (const char* s : {"TVR4K7", "QX83ZA", "Günlük Giriş", "Yetişkin", "750,00 TL", "1.250,50 TL",
-                          "Geçerlilik: 21.12.2026", "Sıra: 2/3"})
+    for (const char* s : {"TVR4K7", "QX83ZA", "Günlük Giriş", "Yetişkin", "750,00 TL",
+                          "1.250,50 TL", "Geçerlilik: 21.12.2026", "Sıra: 2/3"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
     EXPECT_EQ(t.count(u'\f'), 3);  // three pages
     const auto info = tt::runTool(u"pdfinfo"_s, {path(u"b.pdf"_s)});
@@ -58,7 +59,8 @@ TEST_F(Output, PdfHoldsTheTextsTheAuthorAndScannableBarCodesOfThePnrs) {
     tt::runTool(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-png"_s, path(u"b.pdf"_s), path(u"sayfa"_s)});
     QStringList codes;
     for (int page = 1; page <= 3; ++page) {
-        const auto out = tt::runTool(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, path(u"sayfa-%1.png"_s.arg(page))});
+        const auto out =
+            tt::runTool(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, path(u"sayfa-%1.png"_s.arg(page))});
         ASSERT_TRUE(out);
         codes.append(QString::fromUtf8(*out).trimmed());
     }
@@ -72,10 +74,13 @@ TEST_F(Output, PdfHoldsTheTextsTheAuthorAndScannableBarCodesOfThePnrs) {
 
 TEST_F(Output, QrAndEanBarCodesDecode) {
     QByteArray xml =
-        "<TfrxReport><TfrxReportPage Name=\"P\" PaperWidth=\"80\" PaperHeight=\"60\" LeftMargin=\"5\" TopMargin=\"5\">"
+        "<TfrxReport><TfrxReportPage Name=\"P\" PaperWidth=\"80\" PaperHeight=\"60\" "
+        "LeftMargin=\"5\" TopMargin=\"5\">"
         "<TfrxReportTitle Name=\"T\" Height=\"200\" Width=\"280\">"
-        "<TfrxBarcode2DView Name=\"Q\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"100\" BarType=\"bcCodeQR\" Expression=\"'Tavro kart 9000000001'\"/>"
-        "<TfrxBarCodeView Name=\"E\" Left=\"120\" Top=\"0\" Width=\"150\" Height=\"80\" BarType=\"bcCodeEAN13\" Expression=\"'869012345678'\"/>"
+        "<TfrxBarcode2DView Name=\"Q\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"100\" "
+        "BarType=\"bcCodeQR\" Expression=\"'Tavro kart 9000000001'\"/>"
+        "<TfrxBarCodeView Name=\"E\" Left=\"120\" Top=\"0\" Width=\"150\" Height=\"80\" "
+        "BarType=\"bcCodeEAN13\" Expression=\"'869012345678'\"/>"
         "</TfrxReportTitle></TfrxReportPage></TfrxReport>";
     ASSERT_TRUE(r.loadFromData(xml));
     exportPdf(r.prepare(), path(u"q.pdf"_s));
@@ -107,7 +112,8 @@ TEST(PageList, Table) {
     };
     for (const Case& c : cases) {
         QString error;
-        EXPECT_EQ(parsePageList(QString::fromLatin1(c.list), c.pages, &error), c.expected) << c.list;
+        EXPECT_EQ(parsePageList(QString::fromLatin1(c.list), c.pages, &error), c.expected)
+            << c.list;
         EXPECT_EQ(!error.isEmpty(), c.error) << c.list;
     }
 }
@@ -142,7 +148,8 @@ TEST_F(Output, SpreadsheetHoldsTextsAndNumbersOneSheetPerPage) {
     const auto list = tt::runTool(u"unzip"_s, {u"-l"_s, path(u"b.xlsx"_s)});
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->contains("xl/worksheets/sheet3.xml"));
-    const auto strings = tt::runTool(u"unzip"_s, {u"-p"_s, path(u"b.xlsx"_s), u"xl/sharedStrings.xml"_s});
+    const auto strings =
+        tt::runTool(u"unzip"_s, {u"-p"_s, path(u"b.xlsx"_s), u"xl/sharedStrings.xml"_s});
     ASSERT_TRUE(strings);
     EXPECT_TRUE(strings->contains("TVR4K7"));
     EXPECT_TRUE(QString::fromUtf8(*strings).contains(u"Günlük Giriş"));

@@ -93,7 +93,8 @@ TEST(Fr3Template, DamagedFilesSayWhereAndWhyAndKeepWhatWasRead) {
         EXPECT_EQ(t.loadData(c.data, u"x.fr3"_s), c.usable) << c.name;
         ASSERT_FALSE(t.issues().isEmpty()) << c.name;
         const QString msg = t.issues().first().message();
-        EXPECT_TRUE(msg.contains(QString::fromUtf8(c.words))) << c.name << ": " << msg.toStdString();
+        EXPECT_TRUE(msg.contains(QString::fromUtf8(c.words)))
+            << c.name << ": " << msg.toStdString();
         EXPECT_TRUE(msg.startsWith(u"x.fr3")) << msg.toStdString();
     }
     // The half file still holds its first bands and objects.
@@ -114,16 +115,20 @@ TEST(Fr3Template, HugeFileIsRefusedBeforeReading) {
     ReportTemplate t;
     EXPECT_FALSE(t.load(path));
     ASSERT_EQ(t.issues().size(), 1);
-    EXPECT_TRUE(t.issues().first().text.contains(u"çok büyük (100 MB)")) << t.issues().first().message().toStdString();
+    EXPECT_TRUE(t.issues().first().text.contains(u"çok büyük (100 MB)"))
+        << t.issues().first().message().toStdString();
 }
 
 TEST(Fr3Template, AnsiFileWithoutDeclarationReadsTurkishLetters) {
     // "Gişe" in Windows-1254, no encoding declared.
-    const QByteArray ansi = "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxMemoView Name=\"M\" Text=\"Gi\xfe" "e\"/></TfrxReportPage></TfrxReport>";
+    const QByteArray ansi =
+        "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxMemoView Name=\"M\" Text=\"Gi\xfe"
+        "e\"/></TfrxReportPage></TfrxReport>";
     ReportTemplate t;
     ASSERT_TRUE(t.loadData(ansi)) << t.issues().value(0).message().toStdString();
     const QString text = t.root().findByName(u"M")->attr(u"Text");
-    EXPECT_TRUE(text == u"Gişe" || text == u"Gi\u00fee") << text.toStdString();  // Latin-1 where no 1254 codec
+    EXPECT_TRUE(text == u"Gişe" || text == u"Gi\u00fee")
+        << text.toStdString();  // Latin-1 where no 1254 codec
 }
 
 TEST(Fr3Template, MissingFileGivesFalseWithoutAnIssue) {

@@ -1,10 +1,10 @@
 // The preview and designer windows, driven headless.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QMouseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -28,7 +28,8 @@ class Windows : public ::testing::Test {
     void SetUp() override {
         tt::ensureGuiApp();
         r.setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-        tt::ticketTable(tickets, {{u"TVR4K7"_s, 1, 750}, {u"QX83ZA"_s, 1, 1250.5}, {u"M0RV4N"_s, 1, 0}});
+        tt::ticketTable(tickets,
+                        {{u"TVR4K7"_s, 1, 750}, {u"QX83ZA"_s, 1, 1250.5}, {u"M0RV4N"_s, 1, 0}});
         r.data().bindDataSet(u"frBilet"_s, &tickets);
         QFile::copy(tt::demoTemplate("Bilet.Fr3"), dir.filePath(u"Bilet.Fr3"_s));
         QFile(dir.filePath(u"Bilet.Fr3"_s)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -83,17 +84,21 @@ TEST_F(Windows, PreviewPagesFindExportSaveAndOpen) {
     EXPECT_TRUE(other.find(u"M0RV4N"_s));
     p.resize(900, 400);
     p.grab().save(dir.filePath(u"preview.png"_s));
-    if (qEnvironmentVariableIsSet("TAVRO_KEEP_PNG")) p.grab().save(qEnvironmentVariable("TAVRO_KEEP_PNG") + u"/preview.png"_s);
+    if (qEnvironmentVariableIsSet("TAVRO_KEEP_PNG"))
+        p.grab().save(qEnvironmentVariable("TAVRO_KEEP_PNG") + u"/preview.png"_s);
 }
 
 TEST_F(Windows, PreviewOfADamagedTemplateSaysSoOnceAndShowsWhatItCan) {
-    ASSERT_TRUE(r.loadFromData("<TfrxReport><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"40\">"
-                               "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"20\" Text=\"[1 +] Merhaba\"/>"
-                               "<TfrxChartView Name=\"C\" Left=\"0\" Top=\"20\" Width=\"50\" Height=\"20\"/>"
-                               "</TfrxReportTitle></TfrxReportPage></TfrxReport>"));
+    ASSERT_TRUE(r.loadFromData(
+        "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"40\">"
+        "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"20\" Text=\"[1 +] "
+        "Merhaba\"/>"
+        "<TfrxChartView Name=\"C\" Left=\"0\" Top=\"20\" Width=\"50\" Height=\"20\"/>"
+        "</TfrxReportTitle></TfrxReportPage></TfrxReport>"));
     widgets::ScriptedModals modals;
     int pages = -1;
-    modals.on(u"frxPreviewForm"_s, [&](QDialog& d) { pages = static_cast<ReportPreview&>(d).pageCount(); });
+    modals.on(u"frxPreviewForm"_s,
+              [&](QDialog& d) { pages = static_cast<ReportPreview&>(d).pageCount(); });
     ReportPreview::show(r, nullptr);
     EXPECT_EQ(pages, 1);
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -106,7 +111,8 @@ TEST_F(Windows, PrintWithAnInvalidPageListOrNoPagesSaysSo) {
     r.printSettings().pageList = u"1,x"_s;
     ReportPreview p(r);
     p.findChild<QToolButton*>(u"btnPrint"_s)->click();  // through the guard: a message, no crash
-    EXPECT_TRUE(dialogs.lastMessage().startsWith(u"Geçersiz sayfa listesi")) << dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(dialogs.lastMessage().startsWith(u"Geçersiz sayfa listesi"))
+        << dialogs.lastMessage().toStdString();
 }
 
 TEST_F(Windows, DesignerAddsMovesEditsUndoesAndSavesBackToTheFile) {
@@ -135,9 +141,11 @@ TEST_F(Windows, DesignerAddsMovesEditsUndoesAndSavesBackToTheFile) {
     const double left = n->number(u"Left");
     QMouseEvent press(QEvent::MouseButtonPress, start, start, Qt::LeftButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(canvas, &press);
-    QMouseEvent move(QEvent::MouseMove, start + QPointF(30 * z, 0), start, Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, start + QPointF(30 * z, 0), start, Qt::NoButton,
+                     Qt::LeftButton, {});
     QCoreApplication::sendEvent(canvas, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, start + QPointF(30 * z, 0), start, Qt::LeftButton, {}, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, start + QPointF(30 * z, 0), start,
+                        Qt::LeftButton, {}, {});
     QCoreApplication::sendEvent(canvas, &release);
     EXPECT_EQ(d.selected(), memo);
     EXPECT_NEAR(r.layout().root().findByName(memo)->number(u"Left"), left + 30, 2);
@@ -156,7 +164,8 @@ TEST_F(Windows, DesignerAddsMovesEditsUndoesAndSavesBackToTheFile) {
     EXPECT_EQ(r.layout().root().findByName(u"mKurum"), nullptr);
     ASSERT_TRUE(d.save());
     d.resize(1200, 700);
-    if (qEnvironmentVariableIsSet("TAVRO_KEEP_PNG")) d.grab().save(qEnvironmentVariable("TAVRO_KEEP_PNG") + u"/designer.png"_s);
+    if (qEnvironmentVariableIsSet("TAVRO_KEEP_PNG"))
+        d.grab().save(qEnvironmentVariable("TAVRO_KEEP_PNG") + u"/designer.png"_s);
 
     ReportTemplate back;
     ASSERT_TRUE(back.load(dir.filePath(u"Bilet.Fr3"_s)));
