@@ -1,3 +1,10 @@
+# TAVRO_FUZZ: instrument every target for the fuzz targets of tests/fuzz (clang only).
+option(TAVRO_FUZZ "Build with libFuzzer coverage, AddressSanitizer and UBSan (clang)" OFF)
+if(TAVRO_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # tavro_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # One static library per folder, exported as Tavro::<name>.
 function(tavro_library name)

@@ -224,6 +224,14 @@ Reply FiscalRegister::odeme(const QStringList& a) {
         return beyondLimit(QStringLiteral("Ödeme tutarı"));
     }
     if (openPaidKurus() + *kurus > kMaxKurus) return beyondLimit(QStringLiteral("Ödenen toplam"));
+    // Only cash gives change: card and open-account payments together may not exceed the total,
+    // or the change would be cash the drawer never took.
+    qint64 nonCash = *type != 0 ? *kurus : 0;
+    for (const ReceiptPayment& p : m_open->payments)
+        if (p.type != 0) nonCash += p.amountKurus;
+    if (nonCash > openTotalKurus())
+        return refuse(QStringLiteral("%1 ödemesi fiş toplamını aşamaz. Toplam: %2 TL")
+                          .arg(QString::fromUtf8(typeName(*type)), money(openTotalKurus())));
     m_open->payments.append({*type, *kurus});
     const qint64 left = openTotalKurus() - openPaidKurus();
     return ok(QStringLiteral("%1 %2 TL alındı. Kalan: %3 TL")

@@ -170,7 +170,9 @@ TEST(FiscalRegister, AmountsBeyondWhatARegisterPrintsAreRefused) {
         {"payment of less than a kuruş", {{"SatisYap", {"1", "1", "10"}}}, {"Odeme", {"0", "0.001"}},
          "Geçersiz ödeme tutarı"},
         {"payments together", {{"SatisYap", {"1", "1", "10"}}, {"Odeme", {"0", "99999"}}},
-         {"Odeme", {"1", "1"}}, "Ödenen toplam"},
+         {"Odeme", {"0", "1"}}, "Ödenen toplam"},
+        {"card beyond the total", {{"SatisYap", {"1", "1", "10"}}, {"Odeme", {"2", "4"}}},
+         {"Odeme", {"1", "6.01"}}, "Kredi Kartı ödemesi fiş toplamını aşamaz. Toplam: 10,00 TL"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -198,7 +200,7 @@ TEST(FiscalRegister, AmountsBeyondWhatARegisterPrintsAreRefused) {
     EXPECT_EQ(b.reg.openTotalKurus(), 9999999);
     ASSERT_TRUE(b.run("Odeme", {"0", "1"}).ok);
     EXPECT_FALSE(b.run("FisiKapat", {"0"}).ok);
-    ASSERT_TRUE(b.run("Odeme", {"1", "99998.99"}).ok);
+    ASSERT_TRUE(b.run("Odeme", {"1", "99998.99"}).ok);  // card up to the total
     EXPECT_TRUE(b.run("FisiKapat", {"0"}).ok);
 }
 
