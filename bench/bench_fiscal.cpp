@@ -1,24 +1,24 @@
 // One register call round trip (BaglantiDurumu) to tavro-fiscal-sim on loopback, against a
-// bare TCP echo round trip on loopback measured in the same run with the same socket calls.
+// bare TCP echo round trip on loopback: a request line out, a reply line of the register's size
+// back, with the same socket calls. The two alternate call by call; the figures are the median
+// and p99 of one round trip on each side and their ratios.
 //
 // The simulator is looked for in TAVRO_FISCAL_SIM, else beside this binary's build folder
 // (../sim/fiscal/tavro-fiscal-sim).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <future>
 #include <thread>
-#include <vector>
 
+#include "bench/benchstats.h"
 #include "kit/fiscal/tyazarkasa.h"
 
 using namespace Qt::StringLiterals;
@@ -49,7 +49,7 @@ class EchoServer {
                     if (!s->canReadLine() && !s->waitForReadyRead(20)) continue;
                     while (s->canReadLine()) {
                         s->readLine();
-                        s->write("OK\tBa\xc4\x9fl\xc4\xb1. Terminal: B1\n");
+                        s->write("1\tOK\tBa\xc4\x9fl\xc4\xb1. Terminal: B1\n");
                         s->flush();
                     }
                 }
@@ -68,11 +68,6 @@ class EchoServer {
     std::thread m_thread;
     quint16 m_port = 0;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void BM_RegisterCallVsTcpEcho(benchmark::State& state) {
     QTemporaryDir dir;
@@ -97,48 +92,38 @@ void BM_RegisterCallVsTcpEcho(benchmark::State& state) {
     raw.waitForConnected(3000);
     raw.setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
-    std::vector<double> registerUs, echoUs;
-    QElapsedTimer t;
+    tavro::bench::Samples registerUs, echoUs;
     for (auto _ : state) {
         // Interleaved, so that both see the same machine load.
-        t.start();
-        raw.write("BaglantiDurumu\n");
-        raw.flush();
-        while (!raw.canReadLine()) raw.waitForReadyRead(3000);
-        benchmark::DoNotOptimize(raw.readLine());
-        echoUs.push_back(double(t.nsecsElapsed()) / 1000.0);
-
-        t.start();
-        const bool ok = yk.BaglantiDurumu().Basarili;
-        const double us = double(t.nsecsElapsed()) / 1000.0;
+        echoUs.time([&] {
+            raw.write("2\tBaglantiDurumu\n");
+            raw.flush();
+            while (!raw.canReadLine()) raw.waitForReadyRead(3000);
+            benchmark::DoNotOptimize(raw.readLine());
+        });
+        bool ok = false;
+        registerUs.time([&] { ok = yk.BaglantiDurumu().Basarili; });
         if (!ok) {
             state.SkipWithError("BaglantiDurumu failed");
             break;
         }
-        registerUs.push_back(us);
-        state.SetIterationTime(us / 1e6);
     }
-    const double reg = median(registerUs), base = median(echoUs);
-    state.counters["register_median_us"] = reg;
-    state.counters["echo_median_us"] = base;
-    state.counters["ratio"] = base > 0 ? reg / base : 0;
+    tavro::bench::reportRatio(state, "register", registerUs, "echo", echoUs);
     std::printf(
-        "BaglantiDurumu round trip: median %.1f us; bare TCP echo: median %.1f us; "
-        "ratio %.2f (%zu samples)\n",
-        reg, base, base > 0 ? reg / base : 0, registerUs.size());
+        "BaglantiDurumu round trip: median %.1f us, p99 %.1f us; bare TCP echo: median "
+        "%.1f us, p99 %.1f us; ratio p50 %.2f, p99 %.2f (%zu calls each)\n",
+        registerUs.median(), registerUs.p99(), echoUs.median(), echoUs.p99(),
+        registerUs.median() / echoUs.median(), registerUs.p99() / echoUs.p99(), registerUs.size());
 
     QTcpSocket quit;
     quit.connectToHost(u"127.0.0.1"_s, simPort);
     if (quit.waitForConnected(3000)) {
-        quit.write("quit\n");
+        quit.write("1\tquit\n");
         quit.waitForBytesWritten(3000);
     }
     if (!sim.waitForFinished(3000)) sim.kill();
 }
-BENCHMARK(BM_RegisterCallVsTcpEcho)
-    ->UseManualTime()
-    ->Iterations(2000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegisterCallVsTcpEcho)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

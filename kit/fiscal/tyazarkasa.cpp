@@ -100,6 +100,9 @@ QString TYazarKasa::sayi(float value) {
 
 namespace {
 
+// Above every request number: a reply line that carries none.
+constexpr quint32 kNoNumber = net::line::kMaxNumber + 1u;
+
 QString tooLong(const QString& what) {
     return QStringLiteral(
                "Yazarkasanın yanıtı çok uzun (%1); bağlantı kapatıldı, işlemin yapılıp "
@@ -151,16 +154,17 @@ YazarKasaCevap exchange(QTcpSocket& socket, quint32 number, const QString& op,
     const QByteArray line = socket.readLine(net::line::kMaxLine + 2);
     if (!line.endsWith('\n')) throw LinkFailure{tooLong(what)};  // cut at the limit
     const QStringList parts = net::line::split(line);
-    const std::optional<quint32> replyNumber =
-        parts.isEmpty() ? std::nullopt : net::line::number(parts.first());
+    // value_or keeps GCC from warning that the number may be read unset.
+    const quint32 replyNumber =
+        (parts.isEmpty() ? std::nullopt : net::line::number(parts.first())).value_or(kNoNumber);
     const QString status = parts.value(1);
-    if (!replyNumber || (status != u"OK" && status != u"ERR"))
+    if (replyNumber == kNoNumber || (status != u"OK" && status != u"ERR"))
         throw LinkFailure{
             QStringLiteral("Yazarkasadan anlaşılmayan bir yanıt geldi (%1).").arg(what)};
-    if (*replyNumber == 0)  // the register could not read the request
+    if (replyNumber == 0)  // the register could not read the request
         throw LinkFailure{
             QStringLiteral("Yazarkasa %1 isteğini okuyamadı: %2").arg(what, parts.value(2))};
-    if (*replyNumber != number)
+    if (replyNumber != number)
         throw LinkFailure{QStringLiteral("Yazarkasadan başka bir isteğin yanıtı geldi (%1); "
                                          "bağlantı kapatıldı, işlemin yapılıp yapılmadığını "
                                          "kasadan kontrol edin.")
