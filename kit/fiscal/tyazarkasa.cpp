@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QLocale>
+
 #include <QTcpSocket>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,12 @@
 
 #include "kit/net/lineprotocol.h"
 #include "kit/os/apperror.h"
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/ioctl.h>
+#endif
 
 namespace tavro::fiscal {
 namespace {
@@ -100,6 +107,20 @@ QString TYazarKasa::sayi(float value) {
 
 namespace {
 
+// Whether bytes wait in the system's buffer that the socket has not read yet. One call, where
+// waitForReadyRead(0) would cost a poll and a round through the socket's error handling.
+bool pendingInKernel(QTcpSocket& socket) {
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0) return false;
+#ifdef Q_OS_WIN
+    u_long n = 0;
+    return ::ioctlsocket(SOCKET(fd), FIONREAD, &n) == 0 && n > 0;
+#else
+    int n = 0;
+    return ::ioctl(int(fd), FIONREAD, &n) == 0 && n > 0;
+#endif
+}
+
 // Above every request number: a reply line that carries none.
 constexpr quint32 kNoNumber = net::line::kMaxNumber + 1u;
 
@@ -124,8 +145,7 @@ YazarKasaCevap exchange(QTcpSocket& socket, quint32 number, const QString& op,
 
     // Nothing is owed to us between calls: whatever came is a reply to nothing, and this link
     // is out of step with the register.
-    socket.waitForReadyRead(0);
-    if (socket.bytesAvailable() > 0)
+    if (socket.bytesAvailable() > 0 || pendingInKernel(socket))
         throw LinkFailure{QStringLiteral("Yazarkasadan istenmemiş bir yanıt geldi; bağlantı "
                                          "kapatıldı, %1 isteği gönderilmedi.")
                               .arg(what)};
@@ -151,8 +171,10 @@ YazarKasaCevap exchange(QTcpSocket& socket, quint32 number, const QString& op,
         }
     }
 
-    const QByteArray line = socket.readLine(net::line::kMaxLine + 2);
-    if (!line.endsWith('\n')) throw LinkFailure{tooLong(what)};  // cut at the limit
+    // readLine() without a limit: one with a limit allocates the whole limit on every call. The
+    // line is bounded anyway, by the read buffer and the check above.
+    const QByteArray line = socket.readLine();
+    if (line.size() > net::line::kMaxLine + 1) throw LinkFailure{tooLong(what)};
     const QStringList parts = net::line::split(line);
     // value_or keeps GCC from warning that the number may be read unset.
     const quint32 replyNumber =
@@ -215,6 +237,8 @@ YazarKasaCevap TYazarKasa::Baglan(const QString& IpAdres, qint32 Port, const QSt
     const QString where = QStringLiteral("%1:%2").arg(host).arg(Port);
 
     m_socket = std::make_unique<QTcpSocket>();
+    // A peer that sends without end fills no more than this before a reply is judged too long.
+    m_socket->setReadBufferSize(2 * net::line::kMaxLine);
     m_socket->connectToHost(host, quint16(Port));
     if (!m_socket->waitForConnected(m_connectMs)) {
         const QString why = connectFailure(m_socket->error());

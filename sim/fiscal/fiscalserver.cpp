@@ -68,6 +68,7 @@ quint16 FiscalServer::port() const { return m_server ? m_server->serverPort() : 
 void FiscalServer::accept() {
     while (QTcpSocket* s = m_server->nextPendingConnection()) {
         s->setParent(this);
+        s->setReadBufferSize(2 * kMaxLine);
         m_sessions.insert(s, Session{});
         connect(s, &QTcpSocket::readyRead, this, [this, s] { readFrom(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -83,8 +84,10 @@ void FiscalServer::readFrom(QTcpSocket* socket) {
             if (socket->bytesAvailable() > kMaxLine) refuseLine(socket);
             return;
         }
-        const QByteArray text = socket->readLine(kMaxLine + 2);
-        if (!text.endsWith('\n')) {  // longer than the limit: refused whole, tail and all
+        // No limit here: readLine(limit) would allocate the whole limit for every request. The
+        // line is bounded by the read buffer and the check above.
+        const QByteArray text = socket->readLine();
+        if (text.size() > kMaxLine + 1) {  // longer than the limit: refused whole, tail and all
             refuseLine(socket);
             return;
         }
