@@ -88,7 +88,11 @@ void BM_SqlDataSetOpenAgainstDirectRead(benchmark::State& state) {
         rows, dataset.median(), dataset.p99(), direct.median(), direct.p99(),
         dataset.median() / direct.median(), dataset.p99() / direct.p99());
 }
-BENCHMARK(BM_SqlDataSetOpenAgainstDirectRead)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlDataSetOpenAgainstDirectRead)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
