@@ -192,13 +192,6 @@ HttpServerResponse ServicesSim::handle(const HttpServerRequest& req) {
     const QByteArray contentType = req.header("content-type");
     if (!contentType.isEmpty()) entry.insert(u"contentType"_s, QString::fromLatin1(contentType));
 
-    // The operator's description is read, not called.
-    if (ep == Endpoint::Operator && req.method == "GET") {
-        entry.insert(u"wsdl"_s, true);
-        record(entry);
-        return parts::wsdlResponse(m_options.operatorNamespace, req);
-    }
-
     Fault fault;
     if (!req.rawQuery.contains(kRedirected)) {
         QMutexLocker lock(&m_mutex);
@@ -213,6 +206,13 @@ HttpServerResponse ServicesSim::handle(const HttpServerRequest& req) {
         entry.insert(u"fields"_s, parts::journalFields(ep, req, m_options.operatorNamespace));
         record(entry);
         return *early;
+    }
+
+    // The operator's description is read, not called.
+    if (ep == Endpoint::Operator && req.method == "GET") {
+        entry.insert(u"wsdl"_s, true);
+        record(entry);
+        return parts::wsdlResponse(m_options.operatorNamespace, req);
     }
 
     HttpServerResponse r;
