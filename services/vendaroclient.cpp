@@ -138,6 +138,7 @@ VendaroReply VendaroClient::send(const net::HttpRequest& request, const std::ato
     VendaroReply out;
     const net::HttpReply reply = m_http.send(request, cancel);
     if (!reply.ok()) {
+        out.cancelled = reply.error == net::HttpReply::Error::Cancelled;
         out.error = masked(reply.errorText);
         return out;
     }

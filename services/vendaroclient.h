@@ -49,8 +49,9 @@ QString SipDurum(int sonuc);
 
 struct VendaroReply {
     bool ok = false;
-    QString text;   // the root element's text
-    QString error;  // Turkish, secrets masked, when not ok
+    bool cancelled = false;  // the cashier gave the call up
+    QString text;            // the root element's text
+    QString error;           // Turkish, secrets masked, when not ok
 };
 
 class VendaroClient {
@@ -60,6 +61,7 @@ class VendaroClient {
     const VendaroSettings& settings() const { return m_settings; }
     // The token of the last log-in; empty before it.
     const QString& AuthKey() const { return m_authKey; }
+    void setAuthKey(const QString& key) { m_authKey = key; }
 
     net::HttpRequest loginRequest() const;
     net::HttpRequest checkRequest(const QString& code, int dealId) const;
