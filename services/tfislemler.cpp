@@ -110,6 +110,7 @@ void TFIslemler::buildPages() {
     cbKampanya = new QComboBox(kampanya);
     cbKampanya->setObjectName(QStringLiteral("cbKampanya"));
     cbKampanya->setAccessibleName(QStringLiteral("Kampanya:"));
+    cbKampanya->setPlaceholderText(QStringLiteral("Kampanya seçiniz"));
     kForm->addRow(QStringLiteral("Kampanya:"), cbKampanya);
     kLayout->addLayout(kForm);
     cxButton2 = button(kampanya, "cxButton2", QStringLiteral("Txt Dosyadan Ekle"));

@@ -178,6 +178,7 @@ void TFVendaro::showEvent(QShowEvent* event) {
     gbBrowser->setVisible(
         !developer.isEmpty() &&
         developer.compare(shell::appGlobals().ComputerName, Qt::CaseInsensitive) == 0);
+    layout()->activate();
     widgets::FrameWindow::showEvent(event);
 }
 

@@ -64,18 +64,18 @@ QString TFVendaro::SipKontrol(const QString& code, int fDealId, int cid) {
             throw AppError(QStringLiteral("Kod kampanyaya kaydedilemedi: ") + e.text());
         }
     } else {
-        addLog(QStringLiteral("Code:") + code + u' ' + result);
         bool isNumber = false;
         const int number = result.toInt(&isNumber);
-        if (!isNumber)
+        if (!isNumber) {
+            addLog(QStringLiteral("Code:") + code + u' ' + result);
             throw AppError(QStringLiteral("Vendaro servisinin yanıtı bir sayı değil: \"%1\"")
                                .arg(m_vendaro->masked(result.left(40))));
+        }
         QString status = SipDurum(number);
         if (status.isEmpty())
             status = QStringLiteral("Vendaro kodu kabul etmedi (yanıt %1).").arg(number);
         tell(status);
         addLog(status);
-        return result;
     }
     addLog(QStringLiteral("Code:") + code + u' ' + result);
     return result;
