@@ -51,7 +51,9 @@ class Vendaro : public tavro::testing::ServicesBooth {
         const QString all = everythingShown();
         for (const QString& secret :
              {options().servPass, options().userPassword, options().securityCode, w->AuthKey()})
-            if (!secret.isEmpty()) EXPECT_FALSE(all.contains(secret)) << qPrintable(secret);
+            if (!secret.isEmpty()) {
+                EXPECT_FALSE(all.contains(secret)) << qPrintable(secret);
+            }
     }
     QString failure(const std::function<void()>& f) {
         try {
