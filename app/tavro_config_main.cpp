@@ -1,14 +1,15 @@
 // tavro-config: points a Tavro program folder at an embedded park.
 //
-//   tavro-config PARK_DIR PROGRAM_DIR [--booth N] [--register-port P]
+//   tavro-config PARK_DIR PROGRAM_DIR [--booth N] [--register-port P] [--services-ca FILE]
 //
 // Writes the three connection strings into PROGRAM_DIR/Database.ini (stored inverted, as Tavro
 // reads them) and the booth number and the fiscal register's address into Config.ini of the
 // configuration folder (TAVRO_CONFIG_DIR). With a register port, a register terminal and cashier
 // are set too unless Config.ini names them already, and so is a window with a caption bar. The
 // connection dialog's password (DbBaglantiYetkiSifresi) is made up once, when Config.ini has none,
-// and printed on every run. Other keys are left as they are; Tavro adds the rest with their
-// defaults on its first run.
+// and printed on every run. With --services-ca, the certificate authority the outside services'
+// certificates are checked against. Other keys are left as they are; Tavro adds the rest with
+// their defaults on its first run.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,7 @@ int usage(const QString& problem) {
     err << QStringLiteral(
         "Kullanım:\n"
         "  tavro-config PARK_KLASÖRÜ PROGRAM_KLASÖRÜ [--booth N] [--register-port P]\n"
+        "               [--services-ca DOSYA]\n"
         "Database.ini dosyasını PROGRAM_KLASÖRÜ içine, Config.ini dosyasını TAVRO_CONFIG_DIR\n"
         "klasörüne yazar (gişe numarası varsayılan 1; yazarkasa 127.0.0.1:P).\n");
     return 2;
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     const QString program = QFileInfo(args.takeFirst()).absoluteFilePath();
     QString booth = QStringLiteral("1");
     QString port;
+    QString servicesCa;
     while (!args.isEmpty()) {
         const QString opt = args.takeFirst();
         if (args.isEmpty()) return usage(opt + QStringLiteral(" için değer verilmedi."));
@@ -83,6 +86,8 @@ int main(int argc, char** argv) {
             booth = value;
         else if (opt == QLatin1String("--register-port") && ok && n > 0 && n < 65536)
             port = value;
+        else if (opt == QLatin1String("--services-ca") && QFileInfo::exists(value))
+            servicesCa = QFileInfo(value).absoluteFilePath();
         else
             return usage(QStringLiteral("Geçersiz seçenek: ") + opt + u' ' + value);
     }
@@ -116,6 +121,8 @@ int main(int argc, char** argv) {
                   QStringLiteral("0"));
         dialogPassword = keepOrSet(QStringLiteral("Sistem"),
                                    QStringLiteral("DbBaglantiYetkiSifresi"), madeUpPassword());
+        if (!servicesCa.isEmpty())
+            writeConfig(QStringLiteral("Servisler"), QStringLiteral("SertifikaDosyasi"), servicesCa);
     } catch (const AppError& e) {
         QTextStream(stderr) << "Hata: " << e.text() << "\n";
         return 1;

@@ -44,8 +44,8 @@ AppWindows::AppWindows(TMainForm& mf) {
     create(FAnaliz, p);
     create(FKasaKapama, p);
     create(FSatisListesi, p);
-    create(FIslemler, p);
-    create(FVendaro, p);
+    create(FIslemler, ctx, p);
+    create(FVendaro, ctx, p);
     create(FKiosk, p);
     create(fNorxToNetsis, p);
 
@@ -53,6 +53,7 @@ AppWindows::AppWindows(TMainForm& mf) {
     FGiris->FDbBaglantiOlustur = FDbBaglantiOlustur.get();
     FKasaBilgi->FKasiyerBaglan = FKasiyerBaglan.get();
     ctx.kasaBilgi = FKasaBilgi.get();
+    ctx.codeServices = &FVendaro->codeServices();
 }
 
 AppWindows::~AppWindows() = default;
