@@ -1,10 +1,11 @@
-// Reading every cell of 100,000 rows through the grid model, against a plain loop over the
-// same result's values. Both run in each iteration; the counters report model time / loop time
-// (values as stored, and as display texts).
+// Reading every cell of 100,000 rows through the grid model, against a plain loop over the same
+// result's values (values as stored, and as display texts). The two alternate pass by pass; each
+// reports the median and p99 of one whole pass, and the ratios compare those.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstdio>
 
+#include "bench/benchstats.h"
 #include "kit/data/datasetmodel.h"
 #include "kit/data/memtable.h"
 
@@ -34,53 +35,56 @@ const sql::ResultSet& result() {
     return rs;
 }
 
-using Clock = std::chrono::steady_clock;
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 void BM_ItemModelAgainstPlainLoop(benchmark::State& state) {
     const sql::ResultSet& rs = result();
     MemTable table;
     table.loadFromResultSet(rs);
     DataSource source(&table);
     const int role = state.range(0) == 0 ? Qt::EditRole : Qt::DisplayRole;
-    double loop = 0, model = 0;
+    bench::Samples loop, model;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (const QVariantList& row : rs.rows) {
-            for (const QVariant& v : row) {
-                if (role == Qt::EditRole) {
-                    QVariant copy = v;
-                    benchmark::DoNotOptimize(copy);
-                } else {
-                    QString s = v.toString();
-                    benchmark::DoNotOptimize(s);
+        loop.time([&] {
+            for (const QVariantList& row : rs.rows) {
+                for (const QVariant& v : row) {
+                    if (role == Qt::EditRole) {
+                        QVariant copy = v;
+                        benchmark::DoNotOptimize(copy);
+                    } else {
+                        QString s = v.toString();
+                        benchmark::DoNotOptimize(s);
+                    }
                 }
             }
-        }
-        auto t1 = Clock::now();
-        DataSetModel m(&source);
-        while (m.canFetchMore()) m.fetchMore();
-        const int rows = m.rowCount(), cols = m.columnCount();
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < cols; ++c) {
-                QVariant v = m.data(m.index(r, c), role);
-                benchmark::DoNotOptimize(v);
+        });
+        int rows = 0, cols = 0;
+        model.time([&] {
+            DataSetModel m(&source);
+            while (m.canFetchMore()) m.fetchMore();
+            rows = m.rowCount();
+            cols = m.columnCount();
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < cols; ++c) {
+                    QVariant v = m.data(m.index(r, c), role);
+                    benchmark::DoNotOptimize(v);
+                }
             }
-        }
-        auto t2 = Clock::now();
+        });
         if (rows != kRows || cols != rs.columnCount())
             state.SkipWithError("model did not show every cell");
-        loop += seconds(t1 - t0);
-        model += seconds(t2 - t1);
     }
-    state.counters["loop_s"] = benchmark::Counter(loop / double(state.iterations()));
-    state.counters["model_s"] = benchmark::Counter(model / double(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(model / loop);
+    bench::reportRatio(state, "model", model, "loop", loop);
+    std::printf(
+        "%s: model pass p50 %.1f ms, p99 %.1f ms; plain loop p50 %.1f ms, p99 %.1f ms; "
+        "ratio p50 %.2f, p99 %.2f\n",
+        role == Qt::EditRole ? "values" : "display texts", model.median() / 1000,
+        model.p99() / 1000, loop.median() / 1000, loop.p99() / 1000, model.median() / loop.median(),
+        model.p99() / loop.p99());
 }
 BENCHMARK(BM_ItemModelAgainstPlainLoop)
     ->Arg(0)
     ->ArgName("display")
     ->Arg(1)
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,21 +1,21 @@
-// Opening an SqlDataSet against running the same statement through the connection and reading
-// every value. Both run in each iteration on one temporary SQLite file; the counter reports
-// dataset time / direct time.
+// Opening an SqlDataSet and reading every value, against the rawest code doing the same work: the
+// same statement prepared once on the same SQLite handle, reset, bound, stepped and every column
+// read. The two alternate open by open on one temporary file; each reports the median and p99 of
+// one open, and the ratios compare those.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
+#include <cstdio>
 
+#include "bench/benchstats.h"
 #include "kit/data/sqldataset.h"
 
 using namespace tavro;
 using namespace tavro::data;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BM_SqlDataSetOpenAgainstDirectRead(benchmark::State& state) {
     QTemporaryDir dir;
@@ -43,30 +43,56 @@ void BM_SqlDataSetOpenAgainstDirectRead(benchmark::State& state) {
     db.commit();
     const QString text = QStringLiteral("SELECT * FROM T WHERE ID >= :MIN ORDER BY ID");
 
-    double direct = 0, dataset = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        const sql::ResultSet rs = db.execute(text, {{QStringLiteral("MIN"), 0}});
-        for (const QVariantList& r : rs.rows)
-            for (const QVariant& v : r) benchmark::DoNotOptimize(v.constData());
-        auto t1 = Clock::now();
-        SqlDataSet q(&db);
-        q.setCommandText(text);
-        q.setParam(QStringLiteral("MIN"), 0);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            for (int c = 0; c < q.fieldCount(); ++c) {
-                QVariant v = q.field(c)->value();
-                benchmark::DoNotOptimize(v);
-            }
-        auto t2 = Clock::now();
-        if (q.recordCount() != rs.rowCount()) state.SkipWithError("row counts differ");
-        direct += seconds(t1 - t0);
-        dataset += seconds(t2 - t1);
+    sqlite3* h = db.sqliteHandle();
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray rawText = QByteArrayLiteral("SELECT * FROM T WHERE ID >= :MIN ORDER BY ID");
+    if (!h || sqlite3_prepare_v2(h, rawText.constData(), -1, &raw, nullptr) != SQLITE_OK) {
+        state.SkipWithError("no SQLite handle");
+        return;
     }
-    state.counters["ratio"] = benchmark::Counter(dataset / direct);
+    bench::Samples direct, dataset;
+    int rawRows = 0, datasetRows = 0;
+    for (auto _ : state) {
+        direct.time([&] {
+            sqlite3_reset(raw);
+            sqlite3_bind_int(raw, 1, 0);
+            rawRows = 0;
+            while (sqlite3_step(raw) == SQLITE_ROW) {
+                ++rawRows;
+                benchmark::DoNotOptimize(sqlite3_column_int64(raw, 0));
+                benchmark::DoNotOptimize(sqlite3_column_text(raw, 1));
+                benchmark::DoNotOptimize(sqlite3_column_double(raw, 2));
+                benchmark::DoNotOptimize(sqlite3_column_text(raw, 3));
+                benchmark::DoNotOptimize(sqlite3_column_int64(raw, 4));
+            }
+        });
+        dataset.time([&] {
+            SqlDataSet q(&db);
+            q.setCommandText(text);
+            q.setParam(QStringLiteral("MIN"), 0);
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                for (int c = 0; c < q.fieldCount(); ++c) {
+                    QVariant v = q.field(c)->value();
+                    benchmark::DoNotOptimize(v);
+                }
+            datasetRows = q.recordCount();
+        });
+        if (rawRows != rows || datasetRows != rows) state.SkipWithError("row counts differ");
+    }
+    sqlite3_finalize(raw);
+    bench::reportRatio(state, "dataset", dataset, "sqlite", direct);
+    std::printf(
+        "%d rows: SqlDataSet open p50 %.0f us, p99 %.0f us; prepared SQLite statement "
+        "p50 %.0f us, p99 %.0f us; ratio p50 %.2f, p99 %.2f\n",
+        rows, dataset.median(), dataset.p99(), direct.median(), direct.p99(),
+        dataset.median() / direct.median(), dataset.p99() / direct.p99());
 }
-BENCHMARK(BM_SqlDataSetOpenAgainstDirectRead)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlDataSetOpenAgainstDirectRead)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,18 +1,24 @@
 // What adapting T-SQL costs next to running the statement on SQLite.
 //
-// The figures that matter are the ratios in BM_Ratios: a cache hit and an uncached translation
-// of a ~300-character ticket-list statement, each divided by SQLite preparing, running and
-// finalizing the translated statement on a small in-memory table (and by re-running a prepared
-// statement). All are measured in the same run, so the machine's speed cancels out.
+// The ticket search's ~300-character statement over VW_TOURTICKETLIST of a demo park: a cache hit
+// and an uncached translation, each against SQLite running the translated statement on the same
+// park (a prepared statement re-run, and prepare + run + finalize). The four operations
+// alternate one by one; each reports its median and p99 per operation, and the ratios compare
+// those. The statement is prepared on the park's own view first, so a column the view lacks
+// fails the bench instead of timing an error.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QString>
-#include <algorithm>
-#include <chrono>
+#include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/benchstats.h"
+#include "kit/os/clock.h"
+#include "kit/sql/connection.h"
 #include "kit/sql/tsql.h"
+#include "parkdb/demo.h"
+#include "parkdb/parkdb.h"
 
 namespace tsql = tavro::sql::tsql;
 
@@ -21,42 +27,29 @@ namespace {
 const QString kStatement = QStringLiteral(
     "SELECT TOP 100  * FROM [VW_TOURTICKETLIST] WITH(NOLOCK )  WHERE ( (PORTALSELLERID = 3 AND "
     "VALIDEND = '2026-12-20' AND KULLANILDI=0  AND PACKAGETOURID =4925 AND 1=1)  AND  "
-    "(ISNULL(HTID,0) > 0 AND PNR = :PNR)  AND  (CREATORID=7 AND CONVERT(DATE,SALEDATE) <= "
+    "(ISNULL(HTID,0) > 0 AND PNR = :PNR)  AND  (CREATORID=7 AND CONVERT(DATE,CREATION_DATE) <= "
     "CONVERT(DATE,GETDATE())) ) ORDER BY RESID DESC, SERINO ");
 
-// A small ticket table with an index on PNR, as the view reads it.
+// The demo park, opened through the connection that registers the platform's functions.
 struct Db {
+    QTemporaryDir dir;
+    std::unique_ptr<tavro::sql::Connection> conn;
     sqlite3* db = nullptr;
     QByteArray sql;
+    QString error;
     Db() {
-        sqlite3_open(":memory:", &db);
-        tsql::registerHelperFunctions(db);
-        sqlite3_exec(db,
-                     "CREATE TABLE VW_TOURTICKETLIST (RESID INTEGER, SERINO INTEGER, PNR TEXT,"
-                     " PORTALSELLERID INT, VALIDEND TEXT, KULLANILDI INT, PACKAGETOURID INT,"
-                     " HTID INT, CREATORID INT, SALEDATE TEXT);"
-                     "CREATE INDEX IX_PNR ON VW_TOURTICKETLIST (PNR);",
-                     nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO VW_TOURTICKETLIST VALUES (?1, ?2, ?3, 3, '2026-12-20', 0, "
-                           "4925, 1, 7, '2026-12-19 10:00:00.000')",
-                           -1, &ins, nullptr);
-        for (int i = 0; i < 500; ++i) {
-            const QByteArray pnr =
-                QStringLiteral("P%1").arg(i % 100, 5, 10, QLatin1Char('0')).toLatin1();
-            sqlite3_bind_int(ins, 1, 1000 + i / 4);
-            sqlite3_bind_int(ins, 2, i % 4);
-            sqlite3_bind_text(ins, 3, pnr.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        tavro::parkdb::installEmbeddedPlatform();
+        tavro::parkdb::createDemoPark(dir.path(), tavro::os::Clock::today());
+        conn = std::make_unique<tavro::sql::Connection>(QStringLiteral("bench-tsql"));
+        conn->setConnectionString(tavro::parkdb::connectionStringFor(dir.path()));
+        conn->execute(QStringLiteral("SELECT 1"));
+        db = conn->sqliteHandle();
         sql = tsql::translate(kStatement).steps.at(0).sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
     }
-    ~Db() { sqlite3_close(db); }
 
     void bindAndRun(sqlite3_stmt* st) const {
         sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":PNR"), "P00042", -1,
@@ -85,69 +78,45 @@ void BM_TranslateUncached(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateUncached);
 
-void BM_SqlitePrepareStepFinalize(benchmark::State& state) {
-    Db d;
-    for (auto _ : state) d.prepareRunFinalize();
-}
-BENCHMARK(BM_SqlitePrepareStepFinalize);
-
-void BM_SqliteReusedStatement(benchmark::State& state) {
-    Db d;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(d.db, d.sql.constData(), int(d.sql.size()), &st, nullptr);
-    for (auto _ : state) {
-        sqlite3_reset(st);
-        d.bindAndRun(st);
-    }
-    sqlite3_finalize(st);
-}
-BENCHMARK(BM_SqliteReusedStatement);
-
-// Nanoseconds per call of f: the best of several rounds, so that a stray pause does not count.
-template <class F>
-double nsPerCall(F&& f, int calls) {
-    double best = 1e300;
-    for (int round = 0; round < 7; ++round) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; ++i) f();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / calls);
-    }
-    return best;
-}
-
 void BM_Ratios(benchmark::State& state) {
     Db d;
+    if (!d.error.isEmpty()) {
+        state.SkipWithError(
+            ("the statement does not run on the park: " + d.error.toStdString()).c_str());
+        return;
+    }
     tsql::Translator cache;
     cache.translate(kStatement);
     sqlite3_stmt* reused = nullptr;
     sqlite3_prepare_v2(d.db, d.sql.constData(), int(d.sql.size()), &reused, nullptr);
-    double hit = 0, uncached = 0, sqlite = 0, rerun = 0;
+    tavro::bench::Samples hit, uncached, prepared, rerun;
     for (auto _ : state) {
-        hit = nsPerCall([&] { benchmark::DoNotOptimize(cache.translate(kStatement).steps.size()); },
-                        20000);
-        uncached = nsPerCall(
-            [&] { benchmark::DoNotOptimize(tsql::translate(kStatement).steps.size()); }, 2000);
-        sqlite = nsPerCall([&] { d.prepareRunFinalize(); }, 2000);
-        rerun = nsPerCall(
-            [&] {
+        for (int i = 0; i < 5000; ++i) {
+            hit.time([&] { benchmark::DoNotOptimize(cache.translate(kStatement).steps.size()); });
+            rerun.time([&] {
                 sqlite3_reset(reused);
                 d.bindAndRun(reused);
-            },
-            2000);
+            });
+            uncached.time(
+                [&] { benchmark::DoNotOptimize(tsql::translate(kStatement).steps.size()); });
+            prepared.time([&] { d.prepareRunFinalize(); });
+        }
     }
     sqlite3_finalize(reused);
-    state.counters["hit_over_sqlite"] = hit / sqlite;
-    state.counters["translate_over_sqlite"] = uncached / sqlite;
-    state.counters["hit_over_reused_stmt"] = hit / rerun;
-    state.counters["translate_over_reused_stmt"] = uncached / rerun;
-    std::printf("statement of %d characters\n", int(kStatement.size()));
-    std::printf("cache hit / SQLite prepare+run+finalize: %.2f %%\n", 100.0 * hit / sqlite);
-    std::printf("uncached translation / SQLite prepare+run+finalize: %.2f %%\n",
-                100.0 * uncached / sqlite);
-    std::printf("cache hit / re-run of a prepared statement: %.2f %%\n", 100.0 * hit / rerun);
-    std::printf("uncached translation / re-run of a prepared statement: %.2f %%\n",
-                100.0 * uncached / rerun);
+    tavro::bench::reportRatio(state, "hit", hit, "rerun", rerun, "hit_over_rerun_");
+    tavro::bench::reportRatio(state, "translate", uncached, "prepare_run", prepared,
+                              "translate_over_prepare_run_");
+    std::printf("statement of %d characters on the demo park's VW_TOURTICKETLIST\n",
+                int(kStatement.size()));
+    const auto line = [](const char* what, const tavro::bench::Samples& a,
+                         const tavro::bench::Samples& b) {
+        std::printf("%s: p50 %.2f us / %.2f us = %.3f; p99 %.2f us / %.2f us = %.3f\n", what,
+                    a.median(), b.median(), a.median() / b.median(), a.p99(), b.p99(),
+                    a.p99() / b.p99());
+    };
+    line("cache hit / re-run of the prepared statement", hit, rerun);
+    line("cache hit / SQLite prepare+run+finalize", hit, prepared);
+    line("uncached translation / SQLite prepare+run+finalize", uncached, prepared);
 }
 BENCHMARK(BM_Ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -45,8 +45,8 @@ AppWindows::AppWindows(TMainForm& mf) {
     create(FAnaliz, p);
     create(FKasaKapama, p);
     create(FSatisListesi, p);
-    create(FIslemler, p);
-    create(FVendaro, p);
+    create(FIslemler, ctx, p);
+    create(FVendaro, ctx, p);
     create(FKiosk, p);
     create(fNorxToNetsis, p);
 
@@ -57,6 +57,7 @@ AppWindows::AppWindows(TMainForm& mf) {
     smallDialogs = std::make_unique<tickets::TicketDialogs>(ctx, p, *FBiletBilgi, *FOzellestir,
                                                             *FTarihDegistir);
     ctx.smallDialogs = smallDialogs.get();
+    ctx.codeServices = &FVendaro->codeServices();
 }
 
 AppWindows::~AppWindows() = default;

@@ -59,7 +59,10 @@ TFKasaBilgi::TFKasaBilgi(shell::Context& context, QWidget* p)
     resize(640, 360);
 }
 
-void TFKasaBilgi::setStatus(const QString& text) { lblKasaBilgi->setText(text); }
+void TFKasaBilgi::setStatus(const QString& text) {
+    lblKasaBilgi->setText(text);
+    lblKasaBilgi->repaint();  // the register call that follows blocks the event loop
+}
 void TFKasaBilgi::addLine(const QString& text) { mm->appendPlainText(text); }
 void TFKasaBilgi::setLog(const QString& text) { mm->setPlainText(text); }
 

@@ -27,7 +27,12 @@ bool Context::YazarkasaBaglan() {
     }
     const fiscal::YazarKasaCevap reply =
         yk->Baglan(FYazarKasaIp, FYazarKasaPort, FYazarKasaTerminalNo);
-    if (kasaBilgi) kasaBilgi->addLine(reply.Mesaj);
+    if (kasaBilgi) {
+        kasaBilgi->addLine(reply.Mesaj);
+        // The status line says how it ended, not that it is still under way.
+        kasaBilgi->setStatus(reply.Basarili ? QStringLiteral("Bağlandı.")
+                                            : QStringLiteral("Bağlantı kurulamadı."));
+    }
     return reply.Basarili;
 }
 

@@ -1,7 +1,6 @@
 #include "kit/data/filterexpr.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <optional>
 #include <vector>
 
@@ -41,6 +40,47 @@ QDateTime toDateTime(const QVariant& v) {
         if (t.isValid()) return t;
     }
     return {};
+}
+
+// One character of `s` at `i`: a surrogate pair is one character, and so is a lone surrogate.
+char32_t charAt(const QString& s, qsizetype& i, bool ci) {
+    char32_t c = s[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(s[i], s[i + 1]);
+        ++i;
+    }
+    ++i;
+    return ci ? QChar::toCaseFolded(c) : c;
+}
+
+std::vector<char32_t> characters(const QString& s, bool ci) {
+    std::vector<char32_t> out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size();) out.push_back(charAt(s, i, ci));
+    return out;
+}
+
+// LIKE with '%' for any run of characters and '_' for any one character, line feeds and lone
+// surrogates included. Greedy with one backtrack point, so at most text × pattern steps.
+bool likeMatch(const QString& textIn, const QString& patternIn, bool ci) {
+    const std::vector<char32_t> t = characters(textIn, ci), p = characters(patternIn, ci);
+    size_t ti = 0, pi = 0, starP = SIZE_MAX, starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() && p[pi] == U'%') {
+            starP = pi++;
+            starT = ti;
+        } else if (pi < p.size() && (p[pi] == U'_' || p[pi] == t[ti])) {
+            ++pi;
+            ++ti;
+        } else if (starP != SIZE_MAX) {
+            pi = starP + 1;
+            ti = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == U'%') ++pi;
+    return pi == p.size();
 }
 
 struct Token {
@@ -106,7 +146,9 @@ class Lexer {
         fail(QStringLiteral("beklenmeyen karakter '%1'").arg(c));
     }
     [[noreturn]] void fail(const QString& why) const {
-        throw AppError(QStringLiteral("Filtre ifadesi okunamadı: %1 (%2)").arg(why, m_s));
+        constexpr qsizetype kShown = 200;  // a huge text would bury the reason
+        const QString shown = m_s.size() > kShown ? m_s.left(kShown) + QStringLiteral("…") : m_s;
+        throw AppError(QStringLiteral("Filtre ifadesi okunamadı: %1 (%2)").arg(why, shown));
     }
 
   private:
@@ -176,19 +218,7 @@ class Compare : public Node {
         }
         if (op == u"LIKE") {
             if (aNull || bNull) return false;
-            QString pattern;
-            for (QChar ch : b.toString()) {
-                if (ch == u'%')
-                    pattern += QStringLiteral(".*");
-                else if (ch == u'_')
-                    pattern += u'.';
-                else
-                    pattern += QRegularExpression::escape(QString(ch));
-            }
-            QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
-                                  ci ? QRegularExpression::CaseInsensitiveOption
-                                     : QRegularExpression::NoPatternOption);
-            return re.match(a.toString()).hasMatch();
+            return likeMatch(a.toString(), b.toString(), ci);
         }
         if (op == u"=") return equal(a, b, ci, partial && !rhs[0].isField);
         const std::optional<int> c = compareValues(a, b, ci);
@@ -212,6 +242,10 @@ class Compare : public Node {
 
 class Parser {
   public:
+    // Deepest nesting of parentheses and NOT a filter may have. Real filters stay far below it;
+    // a deeper text would only exhaust the stack.
+    static constexpr int kMaxDepth = 128;
+
     explicit Parser(const QString& s) : m_lex(s) { m_tok = m_lex.next(); }
     std::shared_ptr<Node> parseAll() {
         auto n = parseOr();
@@ -250,12 +284,14 @@ class Parser {
     }
     std::shared_ptr<Node> parseUnary() {
         if (isWord("NOT")) {
+            Nesting in(*this);
             advance();
             auto n = std::make_shared<Logic>(Logic::Not);
             n->parts.push_back(parseUnary());
             return n;
         }
         if (m_tok.kind == Token::LParen) {
+            Nesting in(*this);
             advance();
             auto n = parseOr();
             expect(Token::RParen);
@@ -263,6 +299,16 @@ class Parser {
         }
         return parseComparison();
     }
+    // One level deeper for as long as it lives.
+    struct Nesting {
+        explicit Nesting(Parser& p) : m_p(p) {
+            if (++m_p.m_depth > kMaxDepth)
+                m_p.m_lex.fail(
+                    QStringLiteral("iç içe en çok %1 parantez ya da NOT olabilir").arg(kMaxDepth));
+        }
+        ~Nesting() { --m_p.m_depth; }
+        Parser& m_p;
+    };
     void expect(Token::Kind k) {
         if (m_tok.kind != k) m_lex.fail(QStringLiteral("beklenmeyen '%1'").arg(m_tok.text));
         advance();
@@ -335,6 +381,7 @@ class Parser {
 
     Lexer m_lex;
     Token m_tok;
+    int m_depth = 0;
 };
 
 }  // namespace

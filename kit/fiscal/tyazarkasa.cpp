@@ -2,12 +2,21 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QLocale>
+
 #include <QTcpSocket>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "kit/net/lineprotocol.h"
 #include "kit/os/apperror.h"
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/ioctl.h>
+#endif
 
 namespace tavro::fiscal {
 namespace {
@@ -56,6 +65,18 @@ QString connectFailure(QAbstractSocket::SocketError e) {
     }
 }
 
+// Kuruş of a lira amount as the register rounds it; saturates instead of overflowing, so that a
+// huge amount compares as too large.
+qint64 kurus(double lira) {
+    const double k = std::round(lira * 100.0);
+    return k >= 9.0e18 ? std::numeric_limits<qint64>::max() : qint64(k);
+}
+
+QString enCok() {
+    static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    return tr.toString(double(net::line::kMaxAmountKurus) / 100.0, 'f', 2);
+}
+
 }  // namespace
 
 TYazarKasa::TYazarKasa() = default;
@@ -86,25 +107,55 @@ QString TYazarKasa::sayi(float value) {
 
 namespace {
 
-// One request/reply exchange on `socket` within `timeoutMs`. Throws LinkFailure; the caller
-// closes the link then, since its state is unknown.
-YazarKasaCevap exchange(QTcpSocket& socket, const QString& op, const QStringList& args,
-                        int timeoutMs) {
-    const QString what = describe(op);
-    QStringList fields{op};
-    for (const QString& a : args) fields << net::line::escape(a);
-    const QByteArray request = fields.join(u'\t').toUtf8() + '\n';
+// Whether bytes wait in the system's buffer that the socket has not read yet. One call, where
+// waitForReadyRead(0) would cost a poll and a round through the socket's error handling.
+bool pendingInKernel(QTcpSocket& socket) {
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0) return false;
+#ifdef Q_OS_WIN
+    u_long n = 0;
+    return ::ioctlsocket(SOCKET(fd), FIONREAD, &n) == 0 && n > 0;
+#else
+    int n = 0;
+    return ::ioctl(int(fd), FIONREAD, &n) == 0 && n > 0;
+#endif
+}
 
-    socket.readAll();  // nothing is owed to us between calls; drop strays
+// Above every request number: a reply line that carries none.
+constexpr quint32 kNoNumber = net::line::kMaxNumber + 1u;
+
+QString tooLong(const QString& what) {
+    return QStringLiteral(
+               "Yazarkasanın yanıtı çok uzun (%1); bağlantı kapatıldı, işlemin yapılıp "
+               "yapılmadığını kasadan kontrol edin.")
+        .arg(what);
+}
+
+// One request/reply exchange on `socket` within `timeoutMs`, the request numbered `number`.
+// Throws LinkFailure; the caller closes the link then, since its state is unknown.
+YazarKasaCevap exchange(QTcpSocket& socket, quint32 number, const QString& op,
+                        const QStringList& args, int timeoutMs) {
+    const QString what = describe(op);
+    const QByteArray request = net::line::join(QStringList{QString::number(number), op} + args);
+    if (request.size() - 1 > net::line::kMaxLine)
+        throw AppError(
+            QStringLiteral("Yazarkasaya gönderilecek %1 isteği çok uzun (en çok %2 bayt).")
+                .arg(what)
+                .arg(net::line::kMaxLine));
+
+    // Nothing is owed to us between calls: whatever came is a reply to nothing, and this link
+    // is out of step with the register.
+    if (socket.bytesAvailable() > 0 || pendingInKernel(socket))
+        throw LinkFailure{QStringLiteral("Yazarkasadan istenmemiş bir yanıt geldi; bağlantı "
+                                         "kapatıldı, %1 isteği gönderilmedi.")
+                              .arg(what)};
     if (socket.write(request) != request.size())
         throw LinkFailure{QStringLiteral("Yazarkasaya %1 isteği gönderilemedi.").arg(what)};
     socket.flush();
 
     const QDeadlineTimer deadline(timeoutMs);
     while (!socket.canReadLine()) {
-        if (socket.bytesAvailable() > kMaxReply)
-            throw LinkFailure{
-                QStringLiteral("Yazarkasadan anlaşılmayan bir yanıt geldi (%1).").arg(what)};
+        if (socket.bytesAvailable() > net::line::kMaxLine) throw LinkFailure{tooLong(what)};
         if (socket.state() != QAbstractSocket::ConnectedState ||
             !socket.waitForReadyRead(int(deadline.remainingTime()))) {
             if (socket.canReadLine()) break;  // the reply came with the close
@@ -120,19 +171,35 @@ YazarKasaCevap exchange(QTcpSocket& socket, const QString& op, const QStringList
         }
     }
 
-    QByteArray line = socket.readLine(kMaxReply + 2);
-    if (line.endsWith('\n')) line.chop(1);
-    if (line.endsWith('\r')) line.chop(1);
-    const QStringList parts = QString::fromUtf8(line).split(u'\t');
-    const QString status = parts.first();
-    if (status != u"OK" && status != u"ERR")
+    // readLine() without a limit: one with a limit allocates the whole limit on every call. The
+    // line is bounded anyway, by the read buffer and the check above.
+    const QByteArray line = socket.readLine();
+    if (line.size() > net::line::kMaxLine + 1) throw LinkFailure{tooLong(what)};
+    const QStringList parts = net::line::split(line);
+    // value_or keeps GCC from warning that the number may be read unset.
+    const quint32 replyNumber =
+        (parts.isEmpty() ? std::nullopt : net::line::number(parts.first())).value_or(kNoNumber);
+    const QString status = parts.value(1);
+    if (replyNumber == kNoNumber || (status != u"OK" && status != u"ERR"))
         throw LinkFailure{
             QStringLiteral("Yazarkasadan anlaşılmayan bir yanıt geldi (%1).").arg(what)};
-    return YazarKasaCevap{status == u"OK",
-                          parts.size() > 1 ? net::line::unescape(parts.at(1)) : QString()};
+    if (replyNumber == 0)  // the register could not read the request
+        throw LinkFailure{
+            QStringLiteral("Yazarkasa %1 isteğini okuyamadı: %2").arg(what, parts.value(2))};
+    if (replyNumber != number)
+        throw LinkFailure{QStringLiteral("Yazarkasadan başka bir isteğin yanıtı geldi (%1); "
+                                         "bağlantı kapatıldı, işlemin yapılıp yapılmadığını "
+                                         "kasadan kontrol edin.")
+                              .arg(what)};
+    return YazarKasaCevap{status == u"OK", parts.value(2)};
 }
 
 }  // namespace
+
+quint32 TYazarKasa::nextNumber() {
+    m_number = m_number >= net::line::kMaxNumber ? 1 : m_number + 1;
+    return m_number;
+}
 
 YazarKasaCevap TYazarKasa::call(const QString& op, const QStringList& args, OnRefusal onRefusal) {
     if (!baglantiAcik())
@@ -140,7 +207,7 @@ YazarKasaCevap TYazarKasa::call(const QString& op, const QStringList& args, OnRe
                            .arg(describe(op)));
     YazarKasaCevap reply;
     try {
-        reply = exchange(*m_socket, op, args, m_replyMs);
+        reply = exchange(*m_socket, nextNumber(), op, args, m_replyMs);
     } catch (const LinkFailure& f) {
         closeLink();
         throw AppError(f.text);
@@ -154,7 +221,7 @@ YazarKasaCevap TYazarKasa::call(const QString& op, const QStringList& args, OnRe
 YazarKasaCevap TYazarKasa::tryCall(const QString& op, const QStringList& args) {
     if (!baglantiAcik()) return {false, QStringLiteral("Yazarkasaya bağlı değil.")};
     try {
-        return exchange(*m_socket, op, args, m_replyMs);
+        return exchange(*m_socket, nextNumber(), op, args, m_replyMs);
     } catch (const LinkFailure& f) {
         closeLink();
         return {false, f.text};
@@ -170,6 +237,8 @@ YazarKasaCevap TYazarKasa::Baglan(const QString& IpAdres, qint32 Port, const QSt
     const QString where = QStringLiteral("%1:%2").arg(host).arg(Port);
 
     m_socket = std::make_unique<QTcpSocket>();
+    // A peer that sends without end fills no more than this before a reply is judged too long.
+    m_socket->setReadBufferSize(2 * net::line::kMaxLine);
     m_socket->connectToHost(host, quint16(Port));
     if (!m_socket->waitForConnected(m_connectMs)) {
         const QString why = connectFailure(m_socket->error());
@@ -177,11 +246,12 @@ YazarKasaCevap TYazarKasa::Baglan(const QString& IpAdres, qint32 Port, const QSt
         return {false, QStringLiteral("Yazarkasaya bağlanılamadı (%1): %2.").arg(where, why)};
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_number = 0;
 
     // Something that is no register of ours may listen there: it gets a short time to answer.
     YazarKasaCevap hello;
     try {
-        hello = exchange(*m_socket, QStringLiteral("Protokol"), {QStringLiteral("1")},
+        hello = exchange(*m_socket, nextNumber(), QStringLiteral("Protokol"), {QStringLiteral("2")},
                          std::min(m_connectMs, m_replyMs));
     } catch (const LinkFailure& f) {
         hello = {false, f.text};
@@ -220,13 +290,29 @@ YazarKasaCevap TYazarKasa::FisBaslat() {
 }
 
 YazarKasaCevap TYazarKasa::SatisYap(qint32 plu, float adet, float fiyat) {
-    return call(QStringLiteral("SatisYap"), {QString::number(plu), sayi(adet), sayi(fiyat)},
-                OnRefusal::Throw);
+    const QString a = sayi(adet), f = sayi(fiyat);
+    if (!(adet > 0 && adet <= float(net::line::kMaxQuantity)))
+        throw AppError(QStringLiteral("Yazarkasaya gönderilecek miktar geçersiz: %1 (0'dan büyük, "
+                                      "en çok %2 olmalı).")
+                           .arg(a)
+                           .arg(net::line::kMaxQuantity));
+    // The register prints both the price and the line's amount; each must fit.
+    if (!(fiyat >= 0) || kurus(fiyat) > net::line::kMaxAmountKurus ||
+        kurus(double(adet) * double(fiyat)) > net::line::kMaxAmountKurus)
+        throw AppError(QStringLiteral("Yazarkasaya gönderilecek satış tutarı yazarkasanın "
+                                      "basabileceği sınırın dışında: %1 x %2 (en çok %3 TL).")
+                           .arg(a, f, enCok()));
+    return call(QStringLiteral("SatisYap"), {QString::number(plu), a, f}, OnRefusal::Throw);
 }
 
 YazarKasaCevap TYazarKasa::Odeme(qint32 OdemeTipi, float Tutar) {
-    return call(QStringLiteral("Odeme"), {QString::number(OdemeTipi), sayi(Tutar)},
-                OnRefusal::Throw);
+    const QString t = sayi(Tutar);
+    if (!(Tutar > 0) || kurus(Tutar) > net::line::kMaxAmountKurus)
+        throw AppError(QStringLiteral("Yazarkasaya gönderilecek ödeme tutarı yazarkasanın "
+                                      "basabileceği sınırın dışında: %1 (0'dan büyük, en çok %2 "
+                                      "TL olmalı).")
+                           .arg(t, enCok()));
+    return call(QStringLiteral("Odeme"), {QString::number(OdemeTipi), t}, OnRefusal::Throw);
 }
 
 YazarKasaCevap TYazarKasa::FisiKapat(bool slipKopyasi) {

@@ -11,8 +11,11 @@
 //  - Every other call (KasiyerGiris, XRaporu, ZRaporu, DurumKontrol, FisiIptalEt, EBelge) hands
 //    a refusal back as a reply, since its Mesaj is what the caller shows.
 //  - Any call but the three first throws AppError when the link itself fails: not connected, the
-//    connection dropped in the middle of the call, no reply in time, or a reply that is no reply
-//    of this protocol. The link is closed then; the next Baglan opens a new one.
+//    connection dropped in the middle of the call, no reply in time, a reply that is no reply
+//    of this protocol or not the reply of this request, or a reply nobody asked for. The link is
+//    closed then; the next Baglan opens a new one.
+//  - SatisYap and Odeme throw AppError, sending nothing, for amounts a register cannot print
+//    (see kMaxAmountKurus in kit/net/lineprotocol.h).
 // Nothing here writes the cashier's password anywhere, and no message repeats it.
 #include <QString>
 #include <memory>
@@ -77,10 +80,13 @@ class TYazarKasa {
     // As call(), but link failures come back as a reply with Basarili = false.
     YazarKasaCevap tryCall(const QString& op, const QStringList& args);
     void closeLink();
+    // The next request number of this link (1, 2, ...).
+    quint32 nextNumber();
 
     std::unique_ptr<QTcpSocket> m_socket;
     int m_connectMs = kBaglantiZamanAsimiMs;
     int m_replyMs = kYanitZamanAsimiMs;
+    quint32 m_number = 0;  // of the last request on this link
 };
 
 }  // namespace tavro::fiscal

@@ -74,4 +74,15 @@ QByteArray join(const QStringList& fields) {
     return escaped.join(u'\t').toUtf8() + '\n';
 }
 
+std::optional<quint32> number(const QString& field) {
+    if (field.isEmpty() || field.size() > 10) return std::nullopt;
+    quint64 v = 0;
+    for (QChar c : field) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    if (v > kMaxNumber) return std::nullopt;
+    return quint32(v);
+}
+
 }  // namespace tavro::net::line

@@ -1,11 +1,20 @@
 #include "kit/os/inifile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <vector>
+#include <memory>
+
+#include "kit/os/inidocument.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace tavro::os {
 namespace {
@@ -59,111 +68,6 @@ int guessUtf16WithoutBom(const QByteArray& b) {
     return 0;
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
-
-// Only ASCII blanks are trimmed: QString::trimmed() would also eat Unicode spaces, and an
-// inverted unit may well be one.
-QString trimBlanks(QStringView s) {
-    qsizetype a = 0, e = s.size();
-    while (a < e && isBlank(s[a])) ++a;
-    while (e > a && isBlank(s[e - 1])) --e;
-    return s.mid(a, e - a).toString();
-}
-
-// Names compare by upper case, unit by unit, as the Windows profile functions do; that makes
-// 'ı' equal to 'I' and 'i' ("YABANCI" finds "Yabancı"). 'İ' joins them so that a Turkish
-// upper-casing of the name is found, too.
-QString foldName(const QString& s) {
-    QString out(s.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar u = s[i].toUpper();
-        out[i] = u == QChar(0x0130) ? QChar(u'I') : u;
-    }
-    return out;
-}
-
-bool sameName(const QString& a, const QString& b) {
-    return a.size() == b.size() && foldName(a) == foldName(b);
-}
-
-struct Line {
-    enum Kind { Other, Section, Entry };
-    QString text;  // the line as it was in the file
-    Kind kind = Other;
-    QString name;   // section or key name, trimmed
-    QString value;  // entries: trimmed, quotes removed
-};
-
-Line parseLine(const QString& text) {
-    Line l;
-    l.text = text;
-    const QString t = trimBlanks(text);
-    if (t.isEmpty() || t.startsWith(u';')) return l;
-    if (t.startsWith(u'[')) {
-        const qsizetype close = t.lastIndexOf(u']');
-        if (close > 0) {  // "[name" without the bracket is garbage and skipped
-            l.kind = Line::Section;
-            l.name = trimBlanks(QStringView(t).mid(1, close - 1));
-        }
-        return l;
-    }
-    const qsizetype eq = t.indexOf(u'=');
-    if (eq <= 0) return l;  // no '=' or no key: skipped
-    l.kind = Line::Entry;
-    l.name = trimBlanks(QStringView(t).left(eq));
-    l.value = trimBlanks(QStringView(t).mid(eq + 1));
-    if (l.value.size() >= 2 && l.value.front() == l.value.back() &&
-        (l.value.front() == u'"' || l.value.front() == u'\''))
-        l.value = l.value.mid(1, l.value.size() - 2);
-    return l;
-}
-
-std::vector<Line> parse(const QString& text) {
-    std::vector<Line> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && text[i] != u'\n' && text[i] != u'\r') continue;
-        if (i < n || start < n) lines.push_back(parseLine(text.mid(start, i - start)));
-        if (i + 1 < n && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    return lines;
-}
-
-enum class Load { Ok, Missing, Unreadable };
-
-Load loadLines(const QString& path, std::vector<Line>& lines) {
-    QFile f(path);
-    if (!f.exists()) return Load::Missing;
-    if (!f.open(QIODevice::ReadOnly)) return Load::Unreadable;
-    lines = parse(decodeText(f.readAll()));
-    return Load::Ok;
-}
-
-// [begin, end) of the lines of the first section named `section`; begin is the header.
-bool findSection(const std::vector<Line>& lines, const QString& section, size_t& begin,
-                 size_t& end) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != Line::Section || !sameName(lines[i].name, section)) continue;
-        begin = i;
-        end = i + 1;
-        while (end < lines.size() && lines[end].kind != Line::Section) ++end;
-        return true;
-    }
-    return false;
-}
-
-const Line* findEntry(const std::vector<Line>& lines, const QString& section, const QString& key) {
-    size_t b = 0, e = 0;
-    if (!findSection(lines, section, b, e)) return nullptr;
-    for (size_t i = b + 1; i < e; ++i)
-        if (lines[i].kind == Line::Entry && sameName(lines[i].name, key)) return &lines[i];
-    return nullptr;
-}
-
-bool hasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
-
 }  // namespace
 
 QString decodeWindows1254(const QByteArray& bytes) {
@@ -216,14 +120,99 @@ QByteArray encodeUtf16LE(const QString& text) {
     return out;
 }
 
+namespace {
+
+// What tells that a file changed: its identity, size and times, to the nanosecond where the
+// system keeps them.
+struct Stamp {
+    bool exists = false;
+    qint64 size = 0, modified = 0, changed = 0;
+    quint64 device = 0, inode = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const QString& path) {
+    Stamp s;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+    s.exists = true;
+    s.size = st.st_size;
+    s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+#else
+    const QFileInfo fi(path);
+    if (!fi.isFile()) return s;
+    s.exists = true;
+    s.size = fi.size();
+    s.modified = fi.lastModified().toMSecsSinceEpoch() * 1000000;
+    s.changed = fi.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
+#endif
+    return s;
+}
+
+// A file changed within this many nanoseconds of being read may change again without its stamp
+// showing it (file times are coarse), so it is read again until it has aged.
+constexpr qint64 kRacyNs = 2'000'000'000;
+
+struct Cached {
+    Stamp stamp;
+    bool racy = false;
+    std::shared_ptr<const IniDocument> doc;
+};
+
+QMutex g_cacheLock;
+QHash<QString, Cached>& cache() {
+    static QHash<QString, Cached> c;
+    return c;
+}
+
+QString cacheKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+enum class Load { Ok, Missing, Unreadable };
+
+// The parsed file, read again only when it changed since the last read.
+Load load(const QString& path, std::shared_ptr<const IniDocument>& doc) {
+    const QString key = cacheKey(path);
+    const Stamp stamp = stampOf(path);
+    QMutexLocker lock(&g_cacheLock);
+    if (!stamp.exists) {
+        cache().remove(key);
+        return QFileInfo::exists(path) ? Load::Unreadable : Load::Missing;
+    }
+    const auto it = cache().constFind(key);
+    if (it != cache().constEnd() && it->stamp == stamp && !it->racy) {
+        doc = it->doc;
+        return Load::Ok;
+    }
+    lock.unlock();  // reading and parsing a large file should not hold others up
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return Load::Unreadable;
+    doc = std::make_shared<const IniDocument>(decodeText(f.readAll()));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    lock.relock();
+    cache().insert(key, Cached{stamp, now - stamp.modified < kRacyNs, doc});
+    return Load::Ok;
+}
+
+// After our own write: the text we wrote is what the file holds.
+void remember(const QString& path, std::shared_ptr<const IniDocument> doc) {
+    const Stamp stamp = stampOf(path);
+    QMutexLocker lock(&g_cacheLock);
+    cache().insert(cacheKey(path), Cached{stamp, false, std::move(doc)});
+}
+
+}  // namespace
+
 QString IniFile::readString(const QString& section, const QString& key, const QString& def,
                             bool* found) const {
-    std::vector<Line> lines;
-    const Line* entry = nullptr;
-    if (loadLines(m_path, lines) == Load::Ok)
-        entry = findEntry(lines, trimBlanks(section), trimBlanks(key));
-    if (found) *found = entry != nullptr;
-    return entry ? entry->value : def;
+    std::shared_ptr<const IniDocument> doc;
+    std::optional<QString> value;
+    if (load(m_path, doc) == Load::Ok) value = doc->value(section, key);
+    if (found) *found = value.has_value();
+    return value.value_or(def);
 }
 
 bool IniFile::contains(const QString& section, const QString& key) const {
@@ -232,80 +221,45 @@ bool IniFile::contains(const QString& section, const QString& key) const {
     return found;
 }
 
-bool IniFile::writeString(const QString& sectionIn, const QString& keyIn, const QString& value,
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value,
                           QString* error) {
     auto fail = [error](const QString& text) {
         if (error) *error = text;
         return false;
     };
-    const QString section = trimBlanks(sectionIn);
-    const QString key = trimBlanks(keyIn);
-    // Anything that would read back as another line, section or key is refused.
-    if (section.isEmpty() || hasLineBreak(section) || section.contains(u']'))
-        return fail(QStringLiteral("Geçersiz INI bölüm adı: \"%1\"").arg(sectionIn));
-    if (key.isEmpty() || hasLineBreak(key) || key.contains(u'=') || key.startsWith(u';') ||
-        key.startsWith(u'['))
-        return fail(QStringLiteral("Geçersiz INI anahtar adı: \"%1\"").arg(keyIn));
-    if (hasLineBreak(value))
-        return fail(QStringLiteral("INI değeri satır sonu içeremez: [%1] %2").arg(section, key));
+    if (const QString why = IniDocument::refusal(section, key, value); !why.isEmpty())
+        return fail(why);
 
-    std::vector<Line> lines;
-    if (loadLines(m_path, lines) == Load::Unreadable)  // never overwrite what we could not read
+    std::shared_ptr<const IniDocument> doc;
+    const Load state = load(m_path, doc);
+    if (state == Load::Unreadable)  // never overwrite what we could not read
         return fail(
             QStringLiteral("INI dosyası okunamadı: %1").arg(QDir::toNativeSeparators(m_path)));
-
-    size_t b = 0, e = 0;
-    if (findSection(lines, section, b, e)) {
-        size_t at = 0;
-        for (size_t i = b + 1; i < e && !at; ++i)
-            if (lines[i].kind == Line::Entry && sameName(lines[i].name, key)) at = i;
-        if (at) {
-            lines[at] = parseLine(lines[at].name + u'=' + value);
-        } else {
-            // After the section's last non-blank line, so the blank separator stays below it.
-            size_t pos = e;
-            while (pos > b + 1 && trimBlanks(lines[pos - 1].text).isEmpty()) --pos;
-            lines.insert(lines.begin() + pos, parseLine(key + u'=' + value));
-        }
-    } else {
-        if (!lines.empty() && !trimBlanks(lines.back().text).isEmpty()) lines.push_back(Line{});
-        lines.push_back(parseLine(u'[' + section + u']'));
-        lines.push_back(parseLine(key + u'=' + value));
-    }
-
-    QString text;
-    for (const Line& l : lines) text += l.text + QLatin1String("\r\n");
+    if (state == Load::Ok && doc->value(section, key) == value) return true;  // already so
+    auto next = std::make_shared<const IniDocument>(
+        (doc ? *doc : IniDocument()).withValue(section, key, value));
 
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(QStringLiteral("Klasör oluşturulamadı: %1")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
     QSaveFile out(m_path);
-    const QByteArray bytes = encodeUtf16LE(text);
+    const QByteArray bytes = encodeUtf16LE(next->text());
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         return fail(QStringLiteral("INI dosyası yazılamadı: %1 (%2)")
                         .arg(QDir::toNativeSeparators(m_path), out.errorString()));
+    remember(m_path, std::move(next));
     return true;
 }
 
 QStringList IniFile::sections() const {
-    std::vector<Line> lines;
-    QStringList out;
-    if (loadLines(m_path, lines) != Load::Ok) return out;
-    for (const Line& l : lines)
-        if (l.kind == Line::Section) out << l.name;
-    return out;
+    std::shared_ptr<const IniDocument> doc;
+    return load(m_path, doc) == Load::Ok ? doc->sections() : QStringList();
 }
 
 QStringList IniFile::keys(const QString& section) const {
-    std::vector<Line> lines;
-    QStringList out;
-    size_t b = 0, e = 0;
-    if (loadLines(m_path, lines) != Load::Ok || !findSection(lines, trimBlanks(section), b, e))
-        return out;
-    for (size_t i = b + 1; i < e; ++i)
-        if (lines[i].kind == Line::Entry) out << lines[i].name;
-    return out;
+    std::shared_ptr<const IniDocument> doc;
+    return load(m_path, doc) == Load::Ok ? doc->keys(section) : QStringList();
 }
 
 }  // namespace tavro::os

@@ -1,10 +1,8 @@
 #pragma once
-// INI files as the Windows profile functions read and write them.
+// INI files as the Windows profile functions read and write them (the rules are IniDocument's).
 //
-// Section and key names compare without regard to letter case; there is no escaping, so a key
-// may hold blanks, parentheses, dots and Turkish letters ("Misafir Seçimi (Yerli(1), Yabancı(0)").
-// Blanks around names and values are trimmed, a value in matching quotes loses them, ';' starts a
-// comment line, and lines that make no sense are skipped rather than reported.
+// A file is read and parsed once; later calls use that unless the file has changed since (its
+// size, times or identity differ, or it had changed just before it was read).
 //
 // Files are written as UTF-16 LE with a byte-order mark. The 16-bit units are copied as they
 // are, never decoded, so text that is not valid UTF-16 (bit-inverted connection strings are full
@@ -34,16 +32,18 @@ class IniFile {
     const QString& path() const { return m_path; }
 
     // The value of `key` in `section`, or `def` when the file, the section or the key is missing.
-    // `found` (optional) tells whether the key exists. The file is read anew on every call.
+    // `found` (optional) tells whether the key exists.
     QString readString(const QString& section, const QString& key, const QString& def = {},
                        bool* found = nullptr) const;
     bool contains(const QString& section, const QString& key) const;
 
     // Sets `key` in `section`: replaces the first matching key in place, else appends the key at
     // the end of its section, else appends the section at the end of the file. Every other line
-    // is kept. Creates the folder and the file; the write is atomic. Returns false with a Turkish
-    // text in `error` when the names or the value cannot be stored (line breaks, '=' in a key,
-    // ']' in a section name) or the file cannot be written.
+    // is kept. Creates the folder and the file; the write is atomic, and skipped when the key
+    // already holds the value. Returns false with a Turkish text in `error`, the file untouched,
+    // when the names or the value would not read back as given (line breaks, '=' in a key, ']'
+    // in a section name, blanks around the value, the value in matching quotes) or the file
+    // cannot be written.
     bool writeString(const QString& section, const QString& key, const QString& value,
                      QString* error = nullptr);
 

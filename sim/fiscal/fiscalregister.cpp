@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <cmath>
 
+#include "kit/net/lineprotocol.h"
+
 namespace tavro::sim {
 namespace {
 
@@ -30,6 +32,20 @@ std::optional<double> toNumber(const QString& s) {
 
 Reply badNumber(const QString& what, const QString& value) {
     return refuse(QStringLiteral("Geçersiz %1: \"%2\".").arg(what, value));
+}
+
+constexpr qint64 kMaxKurus = net::line::kMaxAmountKurus;
+
+// Kuruş of `lira` when a register can print it (0..kMaxKurus), rounded as it prints.
+std::optional<qint64> printable(double lira) {
+    if (!(lira >= 0) || lira * 100.0 > double(kMaxKurus) + 0.5) return std::nullopt;
+    const qint64 k = std::llround(lira * 100.0);
+    return k <= kMaxKurus ? std::optional<qint64>(k) : std::nullopt;
+}
+
+Reply beyondLimit(const QString& what) {
+    return refuse(QStringLiteral("%1 yazarkasanın basabileceği sınırı aşıyor (en çok %2 TL).")
+                      .arg(what, FiscalRegister::money(kMaxKurus)));
 }
 
 const char* typeName(int type) {
@@ -105,8 +121,8 @@ Reply FiscalRegister::handle(Session& s, const QString& op, const QStringList& a
         return refuse(QStringLiteral("Kasiyer girişi yapılmadı."));
 
     if (op == u"Protokol") {
-        if (args[0].trimmed() == u"1") return ok(QStringLiteral("Tavro yazarkasa protokolü 1"));
-        return refuse(QStringLiteral("Desteklenmeyen protokol sürümü: \"%1\" (desteklenen: 1).")
+        if (args[0].trimmed() == u"2") return ok(QStringLiteral("Tavro yazarkasa protokolü 2"));
+        return refuse(QStringLiteral("Desteklenmeyen protokol sürümü: \"%1\" (desteklenen: 2).")
                           .arg(args[0]));
     }
     if (op == u"Baglan") return baglan(s, args);
@@ -148,9 +164,11 @@ Reply FiscalRegister::baglan(Session& s, const QStringList& a) {
 }
 
 Reply FiscalRegister::kasiyerGiris(const QStringList& a) {
-    const auto code = toInt(a[0]);
-    if (!code || *code < 0) return badNumber(QStringLiteral("kasiyer kodu"), a[0]);
-    if (m_open && m_cashier != code)
+    // Nothing of a log-in line is echoed: a caller that mixed up its arguments would find the
+    // password in the reply.
+    const auto code = net::line::number(a[0]);
+    if (!code) return refuse(QStringLiteral("Geçersiz kasiyer kodu."));
+    if (m_open && m_cashier != int(*code))
         return refuse(QStringLiteral("Açık fiş varken kasiyer değiştirilemez. Fiş No: %1")
                           .arg(m_open->number));
     if (m_password && a[1] != *m_password) {
@@ -159,7 +177,7 @@ Reply FiscalRegister::kasiyerGiris(const QStringList& a) {
         if (!m_open) m_cashier.reset();
         return refuse(QStringLiteral("Kasiyer şifresi hatalı."));
     }
-    m_cashier = *code;
+    m_cashier = int(*code);
     return ok(QStringLiteral("Kasiyer girişi yapıldı. Kasiyer: %1").arg(*code));
 }
 
@@ -178,15 +196,19 @@ Reply FiscalRegister::satisYap(const QStringList& a) {
     const auto plu = toInt(a[0]);
     if (!plu || *plu <= 0) return badNumber(QStringLiteral("PLU"), a[0]);
     const auto qty = toNumber(a[1]);
-    if (!qty || *qty <= 0) return badNumber(QStringLiteral("miktar"), a[1]);
+    if (!qty || *qty <= 0 || *qty > net::line::kMaxQuantity)
+        return badNumber(QStringLiteral("miktar"), a[1]);
     const auto price = toNumber(a[2]);
     if (!price || *price < 0) return badNumber(QStringLiteral("fiyat"), a[2]);
-    const qint64 amount = std::llround(*qty * *price * 100.0);
-    m_open->lines.append({*plu, *qty, amount});
+    if (!printable(*price)) return beyondLimit(QStringLiteral("Birim fiyat"));
+    const auto amount = printable(*qty * *price);
+    if (!amount) return beyondLimit(QStringLiteral("Satır tutarı"));
+    if (openTotalKurus() + *amount > kMaxKurus) return beyondLimit(QStringLiteral("Fiş toplamı"));
+    m_open->lines.append({*plu, *qty, *amount});
     return ok(
         QStringLiteral("PLU %1 x %2 = %3 TL. Ara toplam: %4 TL")
             .arg(*plu)
-            .arg(QLocale::c().toString(*qty, 'g', 6), money(amount), money(openTotalKurus())));
+            .arg(QLocale::c().toString(*qty, 'g', 6), money(*amount), money(openTotalKurus())));
 }
 
 Reply FiscalRegister::odeme(const QStringList& a) {
@@ -196,11 +218,24 @@ Reply FiscalRegister::odeme(const QStringList& a) {
     if (!type || *type < 0 || *type > 2) return badNumber(QStringLiteral("ödeme tipi"), a[0]);
     const auto amount = toNumber(a[1]);
     if (!amount || *amount <= 0) return badNumber(QStringLiteral("ödeme tutarı"), a[1]);
-    const qint64 kurus = std::llround(*amount * 100.0);
-    m_open->payments.append({*type, kurus});
+    const auto kurus = printable(*amount);
+    if (!kurus || *kurus == 0) {
+        if (kurus) return badNumber(QStringLiteral("ödeme tutarı"), a[1]);  // below one kuruş
+        return beyondLimit(QStringLiteral("Ödeme tutarı"));
+    }
+    if (openPaidKurus() + *kurus > kMaxKurus) return beyondLimit(QStringLiteral("Ödenen toplam"));
+    // Only cash gives change: card and open-account payments together may not exceed the total,
+    // or the change would be cash the drawer never took.
+    qint64 nonCash = *type != 0 ? *kurus : 0;
+    for (const ReceiptPayment& p : m_open->payments)
+        if (p.type != 0) nonCash += p.amountKurus;
+    if (nonCash > openTotalKurus())
+        return refuse(QStringLiteral("%1 ödemesi fiş toplamını aşamaz. Toplam: %2 TL")
+                          .arg(QString::fromUtf8(typeName(*type)), money(openTotalKurus())));
+    m_open->payments.append({*type, *kurus});
     const qint64 left = openTotalKurus() - openPaidKurus();
     return ok(QStringLiteral("%1 %2 TL alındı. Kalan: %3 TL")
-                  .arg(QString::fromUtf8(typeName(*type)), money(kurus),
+                  .arg(QString::fromUtf8(typeName(*type)), money(*kurus),
                        money(std::max<qint64>(left, 0))));
 }
 

@@ -68,6 +68,7 @@ quint16 FiscalServer::port() const { return m_server ? m_server->serverPort() : 
 void FiscalServer::accept() {
     while (QTcpSocket* s = m_server->nextPendingConnection()) {
         s->setParent(this);
+        s->setReadBufferSize(2 * kMaxLine);
         m_sessions.insert(s, Session{});
         connect(s, &QTcpSocket::readyRead, this, [this, s] { readFrom(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -80,31 +81,78 @@ void FiscalServer::accept() {
 void FiscalServer::readFrom(QTcpSocket* socket) {
     while (socket->state() == QAbstractSocket::ConnectedState) {
         if (!socket->canReadLine()) {
-            if (socket->bytesAvailable() > kMaxLine) {
-                socket->write(
-                    net::line::join({QStringLiteral("ERR"), QStringLiteral("İstek satırı çok uzun.")}));
-                socket->disconnectFromHost();
-            }
+            if (socket->bytesAvailable() > kMaxLine) refuseLine(socket);
             return;
         }
-        const QByteArray text = socket->readLine(kMaxLine + 2);
+        // No limit here: readLine(limit) would allocate the whole limit for every request. The
+        // line is bounded by the read buffer and the check above.
+        const QByteArray text = socket->readLine();
+        if (text.size() > kMaxLine + 1) {  // longer than the limit: refused whole, tail and all
+            refuseLine(socket);
+            return;
+        }
         if (!process(socket, text)) return;
     }
 }
 
+void FiscalServer::refuseLine(QTcpSocket* socket) {
+    writeJournal(QJsonDocument(QJsonObject{{u"reddedildi"_s, u"satır çok uzun"_s}})
+                     .toJson(QJsonDocument::Compact));
+    socket->readAll();
+    socket->write(net::line::join({u"0"_s, u"ERR"_s, QStringLiteral("İstek satırı çok uzun.")}));
+    closeSession(socket);
+}
+
+void FiscalServer::closeSession(QTcpSocket* socket) {
+    // Nothing more is read from it: whatever else it sent is dropped with the connection.
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    socket->disconnectFromHost();
+}
+
+namespace {
+
+// Operations whose arguments the journal writes as they came. KasiyerGiris writes its cashier
+// code only; any other operation, including a misspelt log-in, writes none of its arguments.
+bool argumentsArePublic(const QString& op) {
+    static const QStringList ops{
+        u"Protokol"_s, u"Baglan"_s,  u"BaglantiDurumu"_s, u"BaglantiyiKes"_s, u"FisBaslat"_s,
+        u"SatisYap"_s, u"Odeme"_s,   u"FisiKapat"_s,      u"FisiIptalEt"_s,   u"DurumKontrol"_s,
+        u"EBelge"_s,   u"XRaporu"_s, u"ZRaporu"_s,        u"quit"_s};
+    return ops.contains(op);
+}
+
+QJsonArray journalArgs(const QString& op, const QStringList& args) {
+    QJsonArray out;
+    const bool open = argumentsArePublic(op);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const bool cashierCode = op == u"KasiyerGiris" && i == 0 && net::line::number(args[i]);
+        out.append(open || cashierCode ? args[i] : u"***"_s);
+    }
+    return out;
+}
+
+}  // namespace
+
 bool FiscalServer::process(QTcpSocket* socket, const QByteArray& text) {
     const QStringList fields = net::line::split(text);
-    if (fields.isEmpty()) {
-        socket->write(net::line::join({QStringLiteral("ERR"), QStringLiteral("Boş istek.")}));
+    const std::optional<quint32> number =
+        fields.isEmpty() ? std::nullopt : net::line::number(fields.first());
+    if (!number || *number == 0 || fields.size() < 2) {
+        // No request of this protocol (an unnumbered line of an older client, say): nothing
+        // runs, and the client learns why.
+        writeJournal(QJsonDocument(QJsonObject{{u"reddedildi"_s, u"numarasız istek"_s}})
+                         .toJson(QJsonDocument::Compact));
+        socket->write(net::line::join(
+            {u"0"_s, u"ERR"_s,
+             QStringLiteral("İstek okunamadı: her istek bir istek numarasıyla başlar "
+                            "(protokol 2).")}));
         return true;
     }
-    const QString op = fields.first();
-    const QStringList args = fields.mid(1);
+    const QString n = fields.first();
+    const QString op = fields.at(1);
+    const QStringList args = fields.mid(2);
 
-    QJsonArray shownArgs;
-    for (qsizetype i = 0; i < args.size(); ++i)
-        shownArgs.append(op == u"KasiyerGiris" && i == 1 ? u"***"_s : args[i]);
-    QJsonObject entry{{u"op"_s, op}, {u"args"_s, shownArgs}};
+    QJsonObject entry{{u"op"_s, op}, {u"args"_s, journalArgs(op, args)}};
 
     Reply reply;
     if (!isHousekeeping(op)) {
@@ -134,14 +182,14 @@ bool FiscalServer::process(QTcpSocket* socket, const QByteArray& text) {
         writeJournal(QJsonDocument(QJsonObject{{u"kapanis"_s, receiptJson(*reply.closed)}})
                          .toJson(QJsonDocument::Compact));
 
-    socket->write(net::line::join({reply.ok ? u"OK"_s : u"ERR"_s, reply.message}));
+    socket->write(net::line::join({n, reply.ok ? u"OK"_s : u"ERR"_s, reply.message}));
     socket->flush();
     if (reply.endSession) {
-        socket->disconnectFromHost();
+        closeSession(socket);
         return false;
     }
     if (reply.quit) {
-        for (QTcpSocket* s : m_sessions.keys()) s->disconnectFromHost();
+        for (QTcpSocket* s : m_sessions.keys()) closeSession(s);
         QMetaObject::invokeMethod(this, &FiscalServer::quitRequested, Qt::QueuedConnection);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <optional>
 
+#include "kit/net/lineprotocol.h"
 #include "sim/fiscal/fiscalregister.h"
 
 class QTcpServer;
@@ -35,8 +36,8 @@ class FiscalServer : public QObject {
     QString errorString() const { return m_error; }
     const FiscalRegister& state() const { return m_register; }
 
-    // Longest request line accepted; a longer one is refused and its connection closed.
-    static constexpr qsizetype kMaxLine = 64 * 1024;
+    // Longest request line accepted; a longer one is refused whole and its connection closed.
+    static constexpr qsizetype kMaxLine = net::line::kMaxLine;
 
   signals:
     // A "quit" request was answered.
@@ -45,6 +46,10 @@ class FiscalServer : public QObject {
   private:
     void accept();
     void readFrom(QTcpSocket* socket);
+    // Answers a line longer than kMaxLine and closes its connection; nothing of it runs.
+    void refuseLine(QTcpSocket* socket);
+    // Closes after the pending reply; reads nothing more from it.
+    void closeSession(QTcpSocket* socket);
     // Runs one request line and answers it (or drops the connection). False when the
     // connection is gone afterwards.
     bool process(QTcpSocket* socket, const QByteArray& line);

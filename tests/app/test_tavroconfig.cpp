@@ -6,14 +6,19 @@
 namespace tavro::testing {
 namespace {
 
-int runTool(const QStringList& args, const QString& configDir) {
+int runTool(const QStringList& args, const QString& configDir, QString* output = nullptr) {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TAVRO_CONFIG_DIR"), configDir);
     tool.setProcessEnvironment(env);
     tool.start(QStringLiteral(TAVRO_CONFIG_TOOL), args);
     if (!tool.waitForFinished(20000)) return -1;
+    if (output) *output = QString::fromUtf8(tool.readAllStandardOutput());
     return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+}
+
+QString config(const char* section, const char* key) {
+    return shell::ConfigReadString(QLatin1String(section), QLatin1String(key), {});
 }
 
 TEST(TavroConfig, WritesWhatTheBoothNeedsToStartOnThePark) {
@@ -39,6 +44,31 @@ TEST(TavroConfig, WritesWhatTheBoothNeedsToStartOnThePark) {
               QStringLiteral("127.0.0.1"));
     EXPECT_EQ(shell::ConfigReadInteger(QStringLiteral("YazarKasa"), QStringLiteral("Port"), 0),
               5123);
+}
+
+// The demo's register has a terminal and a cashier, and its connection dialog can be opened:
+// the password is made up once, printed, and kept on the next run, as is what the park's
+// administrator set.
+TEST(TavroConfig, DemoValuesAreSetOnceAndKept) {
+    BoothFiles files(/*configured=*/false);
+    const QString configDir = shell::configDir();
+    const QStringList args{files.park().dir(), files.bin(), QStringLiteral("--register-port"),
+                           QStringLiteral("5123")};
+    QString first, second;
+    ASSERT_EQ(runTool(args, configDir, &first), 0);
+    EXPECT_EQ(config("YazarKasa", "TerminalNo"), u"DEMO01");
+    EXPECT_EQ(config("YazarKasa", "KasiyerNo"), u"1");
+    const QString password = config("Sistem", "DbBaglantiYetkiSifresi");
+    EXPECT_EQ(password.size(), 12);
+    EXPECT_TRUE(first.contains(QStringLiteral("DbBaglantiYetkiSifresi: ") + password)) << first.toStdString();
+
+    os::IniFile(shell::configIniPath())
+        .writeString(QStringLiteral("YazarKasa"), QStringLiteral("TerminalNo"),
+                     QStringLiteral("T7"));
+    ASSERT_EQ(runTool(args, configDir, &second), 0);
+    EXPECT_EQ(config("Sistem", "DbBaglantiYetkiSifresi"), password);
+    EXPECT_EQ(config("YazarKasa", "TerminalNo"), u"T7");
+    EXPECT_TRUE(second.contains(u"terminal T7, kasiyer 1")) << second.toStdString();
 }
 
 TEST(TavroConfig, RefusesBadArgumentsAndWritesNothing) {

@@ -1,6 +1,9 @@
 // The cash-register window against the register simulator: connection, cashier, X and Z
 // reports, and a register that is away or drops the line.
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -58,7 +61,7 @@ TEST(KasaBilgi, ConnectCashierAndReportsAgainstTheRegister) {
     EXPECT_TRUE(booth.window().isVisible());
 
     booth.window().Baglan->click();
-    EXPECT_EQ(booth.window().lblKasaBilgi->text(), QStringLiteral("Bağlantı kuruluyor..."));
+    EXPECT_EQ(booth.window().lblKasaBilgi->text(), QStringLiteral("Bağlandı."));
     EXPECT_EQ(booth.log().last(), QStringLiteral("Yazarkasaya bağlanıldı. Terminal: B1"));
     booth.window().Button2->click();
     EXPECT_EQ(booth.log().last(), QStringLiteral("Bağlı"));
@@ -80,13 +83,29 @@ TEST(KasaBilgi, ConnectCashierAndReportsAgainstTheRegister) {
     EXPECT_TRUE(booth.dialogs.messages.isEmpty())
         << booth.dialogs.messages.join(u'\n').toStdString();
 
-    // The register saw cashier 7 for the report, then the booth's cashier again.
+    // The register logged cashier 7 in right before the report, and the booth's cashier 1 right
+    // after it.
     const QString journal = booth.journal();
-    const qsizetype z = journal.indexOf(QStringLiteral("\"ZRaporu\""));
-    ASSERT_GE(z, 0);
-    EXPECT_GT(journal.lastIndexOf(QStringLiteral("\"7\""), z), 0);
-    EXPECT_GT(journal.indexOf(QStringLiteral("\"KasiyerGiris\""), z), z);
     EXPECT_FALSE(journal.contains(kCashierPassword));
+    QList<QJsonObject> calls;
+    for (const QString& line : journal.split(u'\n', Qt::SkipEmptyParts)) {
+        const QJsonObject e = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (e.contains(QStringLiteral("op"))) calls << e;
+    }
+    const auto z = std::find_if(calls.begin(), calls.end(), [](const QJsonObject& e) {
+        return e[QStringLiteral("op")] == QStringLiteral("ZRaporu");
+    });
+    ASSERT_NE(z, calls.end());
+    ASSERT_TRUE(z != calls.begin() && z + 1 != calls.end());
+    const auto logIn = [](const QJsonObject& e) {
+        return e[QStringLiteral("op")].toString() + u' ' +
+               e[QStringLiteral("args")].toArray().first().toString() + u' ' +
+               (e[QStringLiteral("ok")].toBool() ? QStringLiteral("ok")
+                                                 : QStringLiteral("refused"));
+    };
+    EXPECT_EQ(logIn(*(z - 1)), QStringLiteral("KasiyerGiris 7 ok"));
+    EXPECT_TRUE((*z)[QStringLiteral("ok")].toBool());
+    EXPECT_EQ(logIn(*(z + 1)), QStringLiteral("KasiyerGiris 1 ok"));
 }
 
 TEST(KasaBilgi, ZReportIsRefusedWhileAReceiptIsOpenAndCancelledDialogAsksNothing) {
@@ -114,6 +133,7 @@ TEST(KasaBilgi, UnreachableRegisterIsReportedAndTheBoothGoesOn) {
     RegisterBooth booth({}, /*running=*/false);
     EXPECT_FALSE(booth.form->YazarkasaBaglan());
     EXPECT_FALSE(booth.log().last().isEmpty());
+    EXPECT_EQ(booth.window().lblKasaBilgi->text(), QStringLiteral("Bağlantı kurulamadı."));
     booth.window().Button2->click();
     EXPECT_EQ(booth.log().last(), QStringLiteral("Bağlı değil"));
     // Calls that need the link say so in a message box.

@@ -20,6 +20,8 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class TDDSetTest : public ParkTest {};
 
+// The generated text, written out as the rules give it (double blanks and all), runs on the park
+// and reads the rows an independent count says it should.
 TEST_F(TDDSetTest, GeneratedStatementsRunOnThePark) {
     struct Case {
         const char* table;
@@ -29,16 +31,34 @@ TEST_F(TDDSetTest, GeneratedStatementsRunOnThePark) {
         const char* index;
         bool distinct;
         const char* columns;
+        const char* expected;
+        const char* rows;  // counts the rows the statement must read (before TOP)
     } cases[] = {
-        {"VW_TOURTICKETLIST", "100", "", "RESID DESC, SERINO", "", false, ""},
-        {"VW_TOURCARDLIST", "100", "", "RESID DESC", "", false, ""},
-        {"PORTAL_EXPENSERECEIPT", "0", "", "", "", false, ""},
-        {"PACKAGETOUR", "", "PORTALID = 282 AND ISDELETED=0", "", "", false, ""},
+        {"VW_TOURTICKETLIST", "100", "", "RESID DESC, SERINO", "", false, "",
+         "SELECT TOP 100  * FROM [VW_TOURTICKETLIST] WITH(NOLOCK )  ORDER BY RESID DESC, SERINO ",
+         "SELECT COUNT(*) FROM VW_TOURTICKETLIST"},
+        {"VW_TOURCARDLIST", "100", "", "RESID DESC", "", false, "",
+         "SELECT TOP 100  * FROM [VW_TOURCARDLIST] WITH(NOLOCK )  ORDER BY RESID DESC ",
+         "SELECT COUNT(*) FROM VW_TOURCARDLIST"},
+        {"PORTAL_EXPENSERECEIPT", "0", "", "", "", false, "",
+         "SELECT TOP 0  * FROM [PORTAL_EXPENSERECEIPT] WITH(NOLOCK ) ", "SELECT 0"},
+        {"PACKAGETOUR", "", "PORTALID = 282 AND ISDELETED=0", "", "", false, "",
+         "SELECT  * FROM [PACKAGETOUR] WITH(NOLOCK )  WHERE ( (PORTALID = 282 AND ISDELETED=0) )",
+         "SELECT COUNT(*) FROM PACKAGETOUR WHERE PORTALID = 282 AND ISDELETED = 0"},
         {"STDEXCHANGERATES", "", "PORTALID = 282 AND DATE = CONVERT(DATE,GETDATE())", "", "", false,
-         ""},
-        {"PORTAL_SELLER", "", "ISDELETED =0 AND PORTALID = 282", "", "", false, ""},
-        {"TDD_ITEM", "2", "ADET > 0", "KAYITID", "sqlite_autoindex_TDD_ITEM_1", true,
-         "RESID, NAME"},
+         "",
+         "SELECT  * FROM [STDEXCHANGERATES] WITH(NOLOCK )  WHERE ( (PORTALID = 282 AND DATE = "
+         "CONVERT(DATE,GETDATE())) )",
+         "SELECT COUNT(*) FROM STDEXCHANGERATES WHERE PORTALID = 282 AND "
+         "DATE = CONVERT(DATE,GETDATE())"},
+        {"PORTAL_SELLER", "", "ISDELETED =0 AND PORTALID = 282", "", "", false, "",
+         "SELECT  * FROM [PORTAL_SELLER] WITH(NOLOCK )  WHERE ( (ISDELETED =0 AND PORTALID = 282) "
+         ")",
+         "SELECT COUNT(*) FROM PORTAL_SELLER WHERE ISDELETED = 0 AND PORTALID = 282"},
+        {"TDD_ITEM", "2", "ADET > 0", "KAYITID", "sqlite_autoindex_TDD_ITEM_1", true, "RESID, NAME",
+         "SELECT DISTINCT TOP 2 RESID, NAME FROM [TDD_ITEM] WITH(NOLOCK , "
+         "INDEX=sqlite_autoindex_TDD_ITEM_1)  WHERE ( (ADET > 0) ) ORDER BY KAYITID ",
+         "SELECT COUNT(*) FROM (SELECT DISTINCT RESID, NAME FROM TDD_ITEM WHERE ADET > 0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -50,15 +70,16 @@ TEST_F(TDDSetTest, GeneratedStatementsRunOnThePark) {
         ds.eForceIndexName = u8(c.index);
         ds.eDistinct = c.distinct;
         ds.eColumns = u8(c.columns);
-        const QString expected = generateSelect(ds.selectSettings());
         try {
             ds.open();
         } catch (const tavro::AppError& e) {
-            FAIL() << e.what() << "\n" << expected.toStdString();
+            FAIL() << e.what() << "\n" << ds.commandText().toStdString();
         }
-        EXPECT_EQ(ds.commandText(), expected);
+        EXPECT_EQ(ds.commandText(), u8(c.expected));
         EXPECT_GT(ds.fieldCount(), 0);
-        if (QByteArray(c.top) == "0") EXPECT_EQ(ds.recordCount(), 0);
+        int rows = conn.execute(u8(c.rows)).rows.at(0).at(0).toInt();
+        if (*c.top) rows = std::min(rows, QByteArray(c.top).toInt());
+        EXPECT_EQ(ds.recordCount(), rows);
         ds.close();
         EXPECT_TRUE(ds.commandText().isEmpty());
     }
@@ -120,7 +141,9 @@ TEST_F(TDDSetTest, PostNormalisesEmptyAndMissingValues) {
         ASSERT_EQ(row.rowCount(), 1);
         EXPECT_EQ(row.value(0, 0).isNull(), c.resid.isNull());
         EXPECT_EQ(row.value(0, 1).isNull(), c.adet.isNull());
-        if (!c.adet.isNull()) EXPECT_EQ(row.value(0, 1).toInt(), 0);
+        if (!c.adet.isNull()) {
+            EXPECT_EQ(row.value(0, 1).toInt(), 0);
+        }
         EXPECT_EQ(row.value(0, 2).isNull(), c.name.isNull());
     }
 }

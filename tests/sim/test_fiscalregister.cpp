@@ -1,8 +1,8 @@
 // The simulated register's rules, driven directly, and the line codec.
 #include <gtest/gtest.h>
 
-#include "sim/fiscal/fiscalregister.h"
 #include "kit/net/lineprotocol.h"
+#include "sim/fiscal/fiscalregister.h"
 
 using namespace tavro::sim;
 using namespace Qt::StringLiterals;
@@ -80,7 +80,7 @@ TEST(FiscalRegister, RefusesWhatARegisterRefuses) {
          {"FisiKapat", {"false"}}, "Geçersiz slip"},
         {"wrong argument count", true, true, {}, {"SatisYap", {"1", "1"}}, "3 bağımsız değişken"},
         {"unknown operation", true, true, {}, {"Satis", {}}, "Bilinmeyen işlem"},
-        {"unknown protocol version", false, false, {}, {"Protokol", {"2"}}, "Desteklenmeyen"},
+        {"unknown protocol version", false, false, {}, {"Protokol", {"1"}}, "Desteklenmeyen"},
     };
     // clang-format on
     for (const RefusalCase& c : cases) {
@@ -144,6 +144,64 @@ TEST(FiscalRegister, ReceiptTotalsNumbersAndDayReports) {
     EXPECT_EQ(b.reg.receiptsToday(), 0);
     EXPECT_EQ(b.reg.dayTotalKurus(), 0);
     EXPECT_TRUE(b.run("ZRaporu").message.contains(u"Z No: 2"));
+}
+
+// Two lines of 90,000,000,000,000,000 TL wrapped the kuruş total negative and the receipt
+// closed with 1 TL paid. Every amount is now held to what a register prints (99.999,99 TL).
+TEST(FiscalRegister, AmountsBeyondWhatARegisterPrintsAreRefused) {
+    struct Case {
+        const char* name;
+        std::vector<Step> before;  // after FisBaslat; must all succeed
+        Step refused;
+        const char* says;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"overflowing line", {}, {"SatisYap", {"1", "1", "90000000000000000"}}, "Birim fiyat"},
+        {"second overflowing line", {{"SatisYap", {"1", "1", "99999.99"}}},
+         {"SatisYap", {"1", "1", "90000000000000000"}}, "Birim fiyat"},
+        {"largest double", {}, {"SatisYap", {"1", "1", "1.7e308"}}, "Birim fiyat"},
+        {"largest float", {}, {"SatisYap", {"1", "1", "3.4e38"}}, "Birim fiyat"},
+        {"line of quantity times price", {}, {"SatisYap", {"1", "3", "40000"}}, "Satır tutarı"},
+        {"quantity beyond 9999", {}, {"SatisYap", {"1", "10000", "1"}}, "Geçersiz miktar"},
+        {"receipt total", {{"SatisYap", {"1", "1", "60000"}}},
+         {"SatisYap", {"1", "1", "40000"}}, "Fiş toplamı"},
+        {"payment", {{"SatisYap", {"1", "1", "10"}}}, {"Odeme", {"0", "100000"}}, "Ödeme tutarı"},
+        {"payment of less than a kuruş", {{"SatisYap", {"1", "1", "10"}}}, {"Odeme", {"0", "0.001"}},
+         "Geçersiz ödeme tutarı"},
+        {"payments together", {{"SatisYap", {"1", "1", "10"}}, {"Odeme", {"0", "99999"}}},
+         {"Odeme", {"0", "1"}}, "Ödenen toplam"},
+        {"card beyond the total", {{"SatisYap", {"1", "1", "10"}}, {"Odeme", {"2", "4"}}},
+         {"Odeme", {"1", "6.01"}}, "Kredi Kartı ödemesi fiş toplamını aşamaz. Toplam: 10,00 TL"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        b.ready();
+        ASSERT_TRUE(b.run("FisBaslat").ok);
+        for (const Step& s : c.before)
+            ASSERT_TRUE(b.reg.handle(b.session, QString::fromUtf8(s.op), toList(s.args)).ok);
+        const qint64 total = b.reg.openTotalKurus(), paid = b.reg.openPaidKurus();
+        const Reply r =
+            b.reg.handle(b.session, QString::fromUtf8(c.refused.op), toList(c.refused.args));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << r.message.toStdString();
+        EXPECT_EQ(b.reg.openTotalKurus(), total);
+        EXPECT_EQ(b.reg.openPaidKurus(), paid);
+    }
+
+    // The limit itself is printed exactly, and a receipt that reaches it still closes only
+    // when paid in full.
+    Bench b;
+    b.ready();
+    ASSERT_TRUE(b.run("FisBaslat").ok);
+    ASSERT_TRUE(b.run("SatisYap", {"1", "1", "99999.99"}).ok);
+    EXPECT_EQ(b.reg.openTotalKurus(), 9999999);
+    ASSERT_TRUE(b.run("Odeme", {"0", "1"}).ok);
+    EXPECT_FALSE(b.run("FisiKapat", {"0"}).ok);
+    ASSERT_TRUE(b.run("Odeme", {"1", "99998.99"}).ok);  // card up to the total
+    EXPECT_TRUE(b.run("FisiKapat", {"0"}).ok);
 }
 
 TEST(FiscalRegister, CashierPasswordIsCheckedAndNeverEchoed) {

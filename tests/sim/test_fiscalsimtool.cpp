@@ -61,7 +61,7 @@ TEST_F(SimTool, ServesJournalsMasksAndQuitsOnRequest) {
     QTcpSocket raw;
     raw.connectToHost(u"127.0.0.1"_s, port);
     ASSERT_TRUE(raw.waitForConnected(3000));
-    raw.write("quit\n");
+    raw.write("1\tquit\n");
     ASSERT_TRUE(raw.waitForBytesWritten(3000));
     ASSERT_TRUE(proc.waitForFinished(5000));
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);

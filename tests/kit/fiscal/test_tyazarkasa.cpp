@@ -8,12 +8,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cmath>
 #include <functional>
 #include <limits>
 
-#include "kit/os/apperror.h"
 #include "kit/fiscal/tyazarkasa.h"
+#include "kit/net/lineprotocol.h"
+#include "kit/os/apperror.h"
 #include "sim/fiscal/fiscalserver.h"
 #include "tests/kit/fiscal/scriptedpeer.h"
 #include "tests/sim/qtapp.h"
@@ -58,6 +60,14 @@ class Register : public ::testing::Test {
     std::unique_ptr<tavro::sim::InProcessSimulator> sim;
     TYazarKasa yk;
 };
+
+// The number and the operation of a request line.
+QByteArray numberOf(const QByteArray& line) { return line.left(line.indexOf('\t')); }
+QByteArray opOf(const QByteArray& line) { return line.split('\t').value(1); }
+// `rest` as the reply to `request`, with its number.
+QByteArray numbered(const QByteArray& request, const QByteArray& rest) {
+    return numberOf(request) + '\t' + rest + '\n';
+}
 
 // The AppError text `f` throws, or nullopt when it returns.
 std::optional<QString> thrown(const std::function<void()>& f) {
@@ -249,7 +259,7 @@ TEST_F(Register, PeersThatAnswerNonsenseOrNothing) {
     yk.setZamanAsimi(300, 300);
     const auto speaksUntil = [](const char* op, std::optional<QByteArray> then) {
         return [op, then](const QByteArray& line) -> std::optional<QByteArray> {
-            if (!line.startsWith(op)) return QByteArray("OK\tTamam\n");
+            if (opOf(line) != op) return numbered(line, "OK\tTamam");
             return then;
         };
     };
@@ -280,6 +290,94 @@ TEST_F(Register, PeersThatAnswerNonsenseOrNothing) {
         EXPECT_TRUE(text->contains(u"yanıt vermedi (Z raporu)")) << text->toStdString();
         EXPECT_FALSE(yk.baglantiAcik());
     }
+}
+
+// Each reply must be the reply of its own request: a reply longer than the protocol's line, a
+// line nobody asked for, another request's number or the old unnumbered form all end the link,
+// and none is taken for an answer.
+TEST_F(Register, RepliesThatAreNotTheReplyOfTheRequest) {
+    yk.setZamanAsimi(500, 500);
+    const QByteArray tooLong(tavro::net::line::kMaxLine + 1, 'A');
+    struct Case {
+        const char* name;
+        tavro::testing::ScriptedPeer::Answer answerToSatisYap;
+        const char* says;
+    } cases[] = {
+        {"LongReplyIsNoAnswer",
+         [&](const QByteArray& l) { return numbered(l, "OK\t" + tooLong) + numbered(l, "OK\tx"); },
+         "çok uzun"},
+        {"ReplyOfAnotherRequest",
+         [](const QByteArray& l) {
+             return QByteArray::number(numberOf(l).toInt() - 1) + "\tOK\teski\n" +
+                    numbered(l, "OK\tyeni");
+         },
+         "başka bir isteğin yanıtı"},
+        {"OldFormReply", [](const QByteArray&) { return QByteArray("OK\tTamam\n"); },
+         "anlaşılmayan"},
+        {"RequestTheRegisterCouldNotRead",
+         [](const QByteArray&) { return QByteArray("0\tERR\tİstek satırı çok uzun.\n"); },
+         "okuyamadı: İstek satırı çok uzun."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> seen;
+        tavro::testing::ScriptedPeer peer([&](const QByteArray& line) {
+            seen << line;
+            return opOf(line) == "SatisYap" ? c.answerToSatisYap(line)
+                                            : numbered(line, "OK\tTamam");
+        });
+        ASSERT_TRUE(yk.Baglan(kHost, peer.port(), u"T1"_s).Basarili);
+        const auto text = thrown([&] { yk.SatisYap(1, 1, 5); });
+        ASSERT_TRUE(text.has_value());
+        EXPECT_TRUE(text->contains(QString::fromUtf8(c.says))) << text->toStdString();
+        EXPECT_FALSE(yk.baglantiAcik());
+    }
+}
+
+TEST_F(Register, StrayReplyIsNotTakenForTheNextCallsReply) {
+    QList<QByteArray> seen;
+    tavro::testing::ScriptedPeer peer([&](const QByteArray& line) {
+        seen << line;
+        QByteArray out = numbered(line, "OK\tTamam");
+        if (opOf(line) == "FisBaslat") out += numbered(line, "OK\tgeç kalan");  // one too many
+        return out;
+    });
+    ASSERT_TRUE(yk.Baglan(kHost, peer.port(), u"T1"_s).Basarili);
+    EXPECT_EQ(yk.FisBaslat().Mesaj, u"Tamam");
+    QThread::msleep(10);  // the stray line has arrived before the next call, as it would
+    const auto text = thrown([&] { yk.SatisYap(1, 1, 5); });
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->contains(u"istenmemiş bir yanıt")) << text->toStdString();
+    EXPECT_FALSE(yk.baglantiAcik());
+    for (const QByteArray& l : seen) EXPECT_NE(opOf(l), "SatisYap");  // never sent
+}
+
+// The register prints at most 99.999,99 TL in any amount; the client sends nothing beyond it
+// (a float can say 3.4e38) and nothing the register could not print at all.
+TEST_F(Register, AmountsARegisterCannotPrintAreNotSent) {
+    start();
+    connectAndLogIn();
+    yk.FisBaslat();
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"largest float as price", [&] { yk.SatisYap(1, 1, 3.4e38f); }},
+        {"price above the limit", [&] { yk.SatisYap(1, 1, 100000.0f); }},
+        {"line above the limit", [&] { yk.SatisYap(1, 2, 60000.0f); }},
+        {"negative price", [&] { yk.SatisYap(1, 1, -5.0f); }},
+        {"zero quantity", [&] { yk.SatisYap(1, 0, 5.0f); }},
+        {"quantity above the limit", [&] { yk.SatisYap(1, 10000, 1.0f); }},
+        {"payment above the limit", [&] { yk.Odeme(0, 1.0e6f); }},
+        {"zero payment", [&] { yk.Odeme(0, 0.0f); }},
+        {"negative payment", [&] { yk.Odeme(1, -1.0f); }},
+    };
+    const qsizetype before = journal().size();
+    for (const auto& [name, call] : cases) {
+        const auto text = thrown(call);
+        ASSERT_TRUE(text.has_value()) << name;
+        EXPECT_TRUE(text->contains(u"Yazarkasaya gönderilecek")) << name << text->toStdString();
+    }
+    EXPECT_EQ(journal().size(), before);  // nothing reached the register
+    EXPECT_TRUE(yk.baglantiAcik());
+    EXPECT_TRUE(yk.SatisYap(1, 1, 99999.99f).Basarili);  // the limit itself is printable
 }
 
 TEST_F(Register, ArgumentsCannotSpillIntoOtherFields) {

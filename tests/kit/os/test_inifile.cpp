@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "kit/os/inifile.h"
@@ -192,6 +194,73 @@ TEST_F(IniTest, RefusesWhatWouldReadBackAsOtherLines) {
         EXPECT_FALSE(error.isEmpty());
     }
     EXPECT_EQ(readAll(path()), before);
+}
+
+// Reading trims blanks and strips matching quotes, so these values came back changed: they are
+// refused on write, with the reason, and the file keeps what it had.
+TEST_F(IniTest, ValuesThatWouldNotReadBackAreRefused) {
+    IniFile ini(path());
+    ASSERT_TRUE(ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("old")));
+    const QByteArray before = readAll(path());
+    const std::pair<const char*, const char*> refused[] = {
+        {"  padded  ", "boşluk"}, {" lead", "boşluk"},
+        {"trail\t", "boşluk"},    {"\"quoted\"", "tırnak"},
+        {"'single'", "tırnak"},   {"''''", "tırnak"},
+        {"\"\"", "tırnak"},       {"two\r\nlines", "satır sonu"},
+    };
+    for (const auto& [value, says] : refused) {
+        QString error;
+        EXPECT_FALSE(ini.writeString(QStringLiteral("S"), QStringLiteral("K"),
+                                     QString::fromUtf8(value), &error))
+            << value;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(says))) << value << error.toStdString();
+    }
+    EXPECT_EQ(readAll(path()), before);
+    // What does read back is stored: inner blanks and quotes, one quote, mismatched quotes.
+    for (const char* value : {"in side", "a\"b", "\"", "'x\"", "\"open", "x'", "a = b", ""}) {
+        const QString v = QString::fromUtf8(value);
+        ASSERT_TRUE(ini.writeString(QStringLiteral("S"), QStringLiteral("K"), v)) << value;
+        EXPECT_EQ(IniFile(path()).readString(QStringLiteral("S"), QStringLiteral("K")), v) << value;
+    }
+}
+
+// The file is parsed once; a change by anyone else is seen on the next read, and writing the
+// value a key already holds leaves the file alone.
+TEST_F(IniTest, ReadsOnceAndSeesEveryChange) {
+    const QString p = path();
+    writeBytes(p, QByteArray("[S]\r\nK=one\r\n"));
+    IniFile ini(p);
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K")), u"one");
+    writeBytes(p, QByteArray("[S]\r\nK=two\r\n"));  // same size, at once
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K")), u"two");
+
+    // Aged, a same-size rewrite in place still shows by its times.
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+    const auto age = [&](const QDateTime& t) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
+    };
+    age(old);
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K")), u"two");
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write("[S]\r\nK=six\r\n");
+    }
+    age(old.addSecs(1));
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K")), u"six");
+
+    // Another IniFile on the same path sees our writes; a rewrite of the same value is no write.
+    ASSERT_TRUE(ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("yedi")));
+    EXPECT_EQ(IniFile(p).readString(QStringLiteral("s"), QStringLiteral("k")), u"yedi");
+    age(old);
+    ASSERT_TRUE(ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("yedi")));
+    EXPECT_EQ(QFileInfo(p).lastModified(), old);
+
+    QFile::remove(p);
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("yok")),
+              u"yok");
 }
 
 }  // namespace

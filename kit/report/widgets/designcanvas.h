@@ -1,0 +1,57 @@
+#pragma once
+// The designer's drawing of one report page: its bands stacked at their places and their
+// objects, which the mouse selects, moves and resizes (the bottom-right corner resizes).
+#include <QWidget>
+#include <functional>
+
+#include "kit/report/template.h"
+
+namespace tavro::report {
+
+class DesignCanvas : public QWidget {
+    Q_OBJECT
+  public:
+    explicit DesignCanvas(QWidget* parent = nullptr);
+    void setPage(TemplateNode* page);
+    TemplateNode* page() const { return m_page; }
+    void setSelected(const QString& name);
+    const QString& selected() const { return m_selected; }
+    void setZoom(double z);
+    QSize sizeHint() const override;
+
+    // Where a band or object of the page lies, in template units from the paper's corner.
+    QRectF bandRect(const TemplateNode& band) const;
+    QRectF objectRect(const TemplateNode& band, const TemplateNode& obj) const;
+    // The object (or band) under a point; empty when none.
+    QString nameAt(const QPointF& units) const;
+
+    // Told before a change (for undo) and after it.
+    std::function<void()> aboutToChange;
+    std::function<void()> changed;
+    std::function<void(const QString&)> selectionChanged;
+
+    // Moves or resizes the selected object by a step (keyboard, tests).
+    void moveSelected(double dx, double dy, bool resize = false);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+  private:
+    double marginLeft() const;
+    double marginTop() const;
+    TemplateNode* selectedNode() const;
+    TemplateNode* bandOf(const QString& objectName) const;
+
+    TemplateNode* m_page = nullptr;
+    QString m_selected;
+    double m_zoom = 1.5;
+    bool m_dragging = false, m_resizing = false, m_moved = false;
+    QPointF m_dragStart;
+    QRectF m_startRect;
+};
+
+}  // namespace tavro::report
