@@ -24,6 +24,7 @@
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
+#include "payment/paymentpage.h"
 #include "sale/salepage.h"
 #include "services/tfnorxtonetsis.h"
 #include "shell/appglobals.h"
@@ -88,12 +89,12 @@ void TMainForm::buildFrame() {
     pc->setDocumentMode(true);
     layout->addWidget(pc, 1);
 
-    // The ticketing and payment pages' own components arrive with their windows.
+    // The ticketing page's own components arrive with its window.
     shtSatis = new sale::SalePage(ctx, pc);
     shtYazdir = new QWidget(pc);
     shtYazdir->setObjectName(QStringLiteral("shtYazdir"));
-    shtOdeme = new QWidget(pc);
-    shtOdeme->setObjectName(QStringLiteral("shtOdeme"));
+    shtOdeme = new payment::PaymentPage(ctx, pc);
+    wirePaymentPage();
     pc->addTab(shtSatis, QStringLiteral("Satış"));
     pc->addTab(shtYazdir, QStringLiteral("Biletle"));
     pc->addTab(shtOdeme, QStringLiteral("Ödeme"));
@@ -110,6 +111,16 @@ void TMainForm::buildFrame() {
     tmrSaat->setObjectName(QStringLiteral("tmrSaat"));
     tmrSaat->setInterval(1000);
     connect(tmrSaat, &QTimer::timeout, this, widgets::guard([this] { tmrSaatTimer(); }));
+}
+
+void TMainForm::wirePaymentPage() {
+    connect(shtSatis, &sale::SalePage::basketTotalChanged, shtOdeme,
+            widgets::guard([this](double total) { shtOdeme->basketTotalChanged(total); }));
+    connect(shtSatis, &sale::SalePage::saleCleared, shtOdeme,
+            widgets::guard([this] { shtOdeme->saleCleared(); }));
+    connect(shtSatis, &sale::SalePage::pageEntered, shtOdeme, widgets::guard([this](int page) {
+                if (page == 2) shtOdeme->pageShown();
+            }));
 }
 
 void TMainForm::setStatusText(int panel, const QString& text) {
@@ -362,12 +373,15 @@ void TMainForm::openCardReader() {
                                 ctx.FKartOkuyucuKeyboardEmulation);
 }
 
-// ---- steps of the sale page; the currencies and rates come with the payment page --------
+// ---- steps of the sale and payment pages ---------------------------------------------------
 
 void TMainForm::applyDateLimits() { shtSatis->applyDateLimits(); }
-void TMainForm::styleEditorButtons() { shtSatis->styleEditorButtons(); }
+void TMainForm::styleEditorButtons() {
+    shtSatis->styleEditorButtons();
+    shtOdeme->styleEditorButtons();
+}
 void TMainForm::openSaleTables() { shtSatis->openSaleTables(); }
 void TMainForm::applyGuestOrigin() { shtSatis->applyGuestOrigin(); }
-void TMainForm::openCurrencies() {}
+void TMainForm::openCurrencies() { shtOdeme->openCurrencies(); }
 
 }  // namespace tavro::booth

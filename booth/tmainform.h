@@ -21,6 +21,9 @@ class QTimer;
 namespace tavro::sale {
 class SalePage;
 }
+namespace tavro::payment {
+class PaymentPage;
+}
 
 namespace tavro::booth {
 
@@ -74,7 +77,7 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     QTabWidget* pc = nullptr;
     sale::SalePage* shtSatis = nullptr;  // its info button drops down popIslem
     QWidget* shtYazdir = nullptr;
-    QWidget* shtOdeme = nullptr;
+    payment::PaymentPage* shtOdeme = nullptr;
     QTimer* tmrSaat = nullptr;
 
     QMenu* popIslem = nullptr;
@@ -113,6 +116,8 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
   private:
     void buildFrame();
     void buildMenus();
+    // The payment page follows the sale page's basket and its clearing.
+    void wirePaymentPage();
     void FormCreate(const QString& exePath);
     // A portal or program setting from the platform. The first failure is shown and the
     // remaining settings of the start-up take their defaults, rather than one message per key.
@@ -120,7 +125,7 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     QString stdConfig(const QString& section, const QString& key, const QString& def);
     bool configFailed(const std::exception& e);
 
-    // Steps of the first show; the currencies come with the payment page.
+    // Steps of the first show.
     void openCardReader();
     void applyDateLimits();
     void styleEditorButtons();

@@ -14,6 +14,7 @@
 #include "kiosk/tfkiosk.h"
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
+#include "payment/paymentpage.h"
 #include "sale/salepage.h"
 #include "services/tfislemler.h"
 #include "shell/appglobals.h"
@@ -93,6 +94,7 @@ void TMainForm::buildMenus() {
     miYazdirTasarla->setObjectName(QStringLiteral("miYazdirTasarla"));
     connect(miYazdirTasarla, &QAction::triggered, this,
             widgets::guard([this] { miYazdirTasarlaClick(); }));
+    shtOdeme->setPrintMenu(popYazdir);
 }
 
 void TMainForm::openSearch(SearchPage page) {

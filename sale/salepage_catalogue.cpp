@@ -67,7 +67,11 @@ void SalePage::tileClick(int tag) {
     tcTasksState->setCheckedIndex(tcTasksState->indexOfTag(tag));
 }
 
-void SalePage::cbAcentePropertiesChange() { cbKomisyonlu->setEnabled(cbAcente->hasKey()); }
+void SalePage::cbAcentePropertiesChange() {
+    cbKomisyonlu->setEnabled(cbAcente->hasKey());
+    // The payment page's open account follows the chosen agency.
+    m_ctx.FAcenteId = cbAcente->hasKey() ? cbAcente->keyValue().toInt() : 0;
+}
 
 void SalePage::tsMisafirPropertiesChange() {
     if (m_ctx.PendingCampaignCheck) KampanyaKoduKontrol();

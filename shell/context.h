@@ -28,6 +28,8 @@ class CodeServices;
 class WindowPorts;
 class SmallDialogs;
 class SaleNavigation;
+class PaymentDesk;
+class SaleActions;
 
 class Context {
   public:
@@ -116,6 +118,13 @@ class Context {
     WindowPorts* windows = nullptr;
     SmallDialogs* smallDialogs = nullptr;
     SaleNavigation* navigation = nullptr;
+
+    // ---- payment ----
+    // The agency chosen on the sale page (cbAcente); 0 when none is chosen.
+    int FAcenteId = 0;
+    // The payment page (it sets itself) and the completion of the sale (set by booth/).
+    PaymentDesk* payment = nullptr;
+    SaleActions* saleActions = nullptr;
 };
 
 }  // namespace tavro::shell

@@ -4,6 +4,8 @@
 // context; a feature calls them and never includes another feature or booth/.
 #include <QString>
 
+#include "shell/paymentsummary.h"
+
 class QWidget;
 
 namespace tavro::shell {
@@ -51,6 +53,19 @@ class WindowPorts {
     virtual ~WindowPorts() = default;
     // The ticket and card search, modal, on `page`.
     virtual void openSearch(SearchPage page) = 0;
+};
+
+// The payment page, as the sale's completion and the fiscal receipt read it.
+class PaymentDesk {
+  public:
+    virtual ~PaymentDesk() = default;
+    // The payment as entered, computed now.
+    virtual PaymentSummary paymentSummary() const = 0;
+    // Returns when the payment is complete; otherwise tells the cashier why and raises Abort.
+    virtual void CheckPaymentComplete() = 0;
+    // A completion (or its receipt) succeeded: "Yazdır" and "Yeni Satış >|" become available.
+    // Off again for the next sale.
+    virtual void setSaleCompleted(bool on) = 0;
 };
 
 }  // namespace tavro::shell

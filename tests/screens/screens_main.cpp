@@ -15,9 +15,11 @@
 #include <cstdio>
 
 #include "kit/widgets/buttonedit.h"
+#include "kit/widgets/currencyedit.h"
 #include "kit/widgets/lookupcombo.h"
 #include "kit/widgets/radiogroup.h"
 #include "kit/widgets/tilecontrol.h"
+#include "payment/paymentpage.h"
 #include "sale/saletables.h"
 #include "tests/support/boothfixture.h"
 #include "tickets/tfbiletbilgi.h"
@@ -134,6 +136,54 @@ void renderBooth(int level, const QString& suffix) {
     oz.hide();
 }
 
+// ---- the payment page ---------------------------------------------------------------------
+
+// The payment page of a started booth with two adults and a child of the day ticket.
+void renderPayment() {
+    tavro::testing::Booth booth;
+    booth.scriptLogin(booth.login(1));
+    const auto form = booth.start();
+    if (form->terminated() || !form->FormShow()) {
+        ++g_failures;
+        return;
+    }
+    form->show();
+    sale::SalePage& sale = *form->shtSatis;
+    payment::PaymentPage& pay = *form->shtOdeme;
+    auto basket = [&] {
+        sale.tsMisafir->setValue(1);
+        clickTile(sale, 4920);
+        sale.btnYetiskin->click();
+        sale.btnYetiskin->click();
+        sale.btnCocuk->click();
+        form->pc->setCurrentIndex(2);
+        pay.pageShown();
+    };
+    basket();
+    pay.txtCurrNakit->setValue(pay.txtParaUstu->value() + 100);
+    save(*form, QStringLiteral("odeme-nakit-try"));
+    pay.btnEur->click();
+    pay.txtCurrNakit->setValue(60);
+    save(*form, QStringLiteral("odeme-eur"));
+    pay.btnTRY->click();
+    pay.cxButton5->click();
+    pay.txtCurrNakit->setValue(200);
+    pay.txtOdemeButtonClick(pay.txtKKarti);
+    pay.cbTaksitSayisi->setCurrentIndex(2);
+    save(*form, QStringLiteral("odeme-kart-taksit"));
+
+    // An agency's sale left on its open account.
+    sale.btnTemizleClick(false);
+    form->pc->setCurrentIndex(0);
+    sale.cbAcente->setKeyValue(20);
+    basket();
+    pay.txtOdemeButtonClick(pay.txtDiger);
+    save(*form, QStringLiteral("odeme-acik-hesap"));
+    if (!booth.dialogs.messages.isEmpty())
+        std::fprintf(stderr, "payment messages: %s\n",
+                     qPrintable(booth.dialogs.messages.join(u'\n')));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,5 +201,6 @@ int main(int argc, char** argv) {
     }
     renderBooth(1, QString());
     renderBooth(10, QStringLiteral("-yonetici"));
+    renderPayment();
     return g_failures == 0 ? 0 : 1;
 }
