@@ -177,6 +177,12 @@ void PaymentPage::buildControls() {
     QFont kalan = txtParaUstu->font();
     kalan.setPointSize(kalan.pointSize() + 6);
     txtParaUstu->setFont(kalan);
+    for (int change : {0, 1}) {
+        QPalette& p = m_paraUstuRenk[change];
+        p = txtParaUstu->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(group, QPalette::Text, change ? QColor(Qt::red) : QColor(Qt::black));
+    }
     Label7 = caption(QStringLiteral("Kalan :"), txtParaUstu, this);
     Label7->setObjectName(QStringLiteral("Label7"));
     QFont label7 = Label7->font();

@@ -8,6 +8,7 @@
 // The page holds the amounts in its editors and the chosen code in `cbDovizKodu`; the sale's
 // marks are the context's fields. Handlers keep their classic names and run under the guard when
 // the controls fire them. A sale whose reservations exist takes no payment change.
+#include <QPalette>
 #include <QWidget>
 
 #include "dataset/tddset.h"
@@ -135,13 +136,25 @@ class PaymentPage : public QWidget, public shell::PaymentDesk {
     void chooseCode(const QString& code);
     void writeForeignTotals();
     void applyLocks();
+    // Runs `step` with the remaining amount computed once, after it: a handler that sets
+    // several amounts shows only their end.
+    template <class F>
+    void batched(F&& step);
     // The completion's steps; tells the cashier and raises Abort while there are none.
     shell::SaleActions* saleActions();
 
     shell::Context& m_ctx;
     QString m_kod = QStringLiteral("TRY");
     double m_kur = 1;
-    bool m_updating = false;  // the update handlers are running
+    bool m_rateValid = false;    // m_kur is the loaded rate of m_kod
+    QPalette m_paraUstuRenk[2];  // the remaining amount's text: black, and red for change
+    bool m_updating = false;     // the update handlers are running
+    int m_batch = 0;             // batched steps running
+    bool m_remainingDue = false;
+    // What the page last showed, so that an unchanged state costs no widget work.
+    QString m_kodShown;
+    int m_changeShown = -1;  // the remaining amount's colour: 1 change due, 0 not
+    int m_stateShown = -1;   // the buttons' and locks' inputs
 };
 
 }  // namespace tavro::payment

@@ -41,6 +41,18 @@ void refuse(const QString& text) {
 
 }  // namespace
 
+template <class F>
+void PaymentPage::batched(F&& step) {
+    ++m_batch;
+    try {
+        step();
+    } catch (...) {
+        --m_batch;
+        throw;
+    }
+    if (--m_batch == 0 && m_remainingDue) UpdateRemaining();
+}
+
 // ---- currency ----------------------------------------------------------------------------
 
 // The same code again converts again, which also keeps its button pressed.
@@ -60,7 +72,9 @@ void PaymentPage::cbDovizKoduPropertiesChange() {
         cbDovizKodu->setKeyValue(kTRY);
         return;
     }
-    const std::optional<double> rate = kur(tSTDEXCHANGERATES, code);
+    // The code in use keeps the rate it was accepted with until the rates are read again.
+    const std::optional<double> rate =
+        code == m_kod && m_rateValid ? std::optional<double>(m_kur) : kur(tSTDEXCHANGERATES, code);
     if (!rate) {
         // No rate today (no row, no column, or 0): no cash in that code. The amounts stay as
         // they were, in the code that was in use.
@@ -72,23 +86,30 @@ void PaymentPage::cbDovizKoduPropertiesChange() {
     }
     m_kod = code;
     m_kur = *rate;
-    const double received = txtCurrNakit->value();
-    txtNakit->setValue(received != 0 ? received / m_kur : 0);
-    const bool lira = code == kTRY;
-    lblDovizToplam->setVisible(!lira);
-    if (lira) {
-        lblToplam->setText(money(m_ctx.FSepetToplam));
-    } else {
-        writeForeignTotals();
-        txtKKarti->setValue(0);
-    }
-    for (QPushButton* b : {btnTRY, btnEur, btnUSD, cxButton1, cxButton2, cxButton3})
-        b->setChecked(b->text() == code);
-    applyLocks();
-    lblParaUstuDoviz->setText(
-        code + u' ' +
-        tStdCurCode.lookup(QStringLiteral("CODE3"), code, QStringLiteral("NAME")).toString());
-    UpdateRemaining();
+    m_rateValid = true;
+    batched([&] {
+        const double received = txtCurrNakit->value();
+        txtNakit->setValue(received != 0 ? received / m_kur : 0);
+        const bool lira = code == kTRY;
+        if (code != m_kodShown) {
+            m_kodShown = code;
+            lblDovizToplam->setVisible(!lira);
+            lblParaUstuDoviz->setText(
+                code + u' ' +
+                tStdCurCode.lookup(QStringLiteral("CODE3"), code, QStringLiteral("NAME"))
+                    .toString());
+            m_stateShown = -1;
+            if (lira)
+                lblToplam->setText(money(m_ctx.FSepetToplam));
+            else
+                writeForeignTotals();
+        }
+        if (!lira) txtKKarti->setValue(0);
+        // A quick button pressed for a refused code is released again.
+        for (QPushButton* b : {btnTRY, btnEur, btnUSD, cxButton1, cxButton2, cxButton3})
+            b->setChecked(b->text() == code);
+        m_remainingDue = true;
+    });
 }
 
 void PaymentPage::writeForeignTotals() {
@@ -99,6 +120,11 @@ void PaymentPage::writeForeignTotals() {
 // ---- remaining amount --------------------------------------------------------------------
 
 void PaymentPage::UpdateRemaining() {
+    if (m_batch > 0) {
+        m_remainingDue = true;
+        return;
+    }
+    m_remainingDue = false;
     if (cbDovizKodu->keyValue().isNull()) {
         cbDovizKodu->setKeyValue(kTRY);  // its conversion comes back here
         return;
@@ -112,37 +138,39 @@ void PaymentPage::UpdateRemaining() {
 void PaymentPage::txtParaUstuPropertiesChange() {
     // Change is due when the shown amount is below 0; a rounding remainder shows as 0.
     const bool change = std::round(txtParaUstu->value() * 100) < 0;
+    if (int(change) == m_changeShown) return;
+    m_changeShown = change;
     Label7->setText(change ? QStringLiteral("Para Üstü :") : QStringLiteral("Kalan :"));
-    QPalette p = txtParaUstu->palette();
-    const QColor colour = change ? QColor(Qt::red) : QColor(Qt::black);
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(group, QPalette::Text, colour);
-    txtParaUstu->setPalette(p);
+    txtParaUstu->setPalette(m_paraUstuRenk[change]);
 }
 
 // ---- caps and fill buttons -----------------------------------------------------------------
 
 void PaymentPage::txtKKartiPropertiesEditValueChanged() {
-    const double total = m_ctx.FSepetToplam;
-    if (txtKKarti->value() >= total) {
-        if (txtKKarti->value() > total) txtKKarti->setValue(total);
-        // The cash goes with its currency amount, so the two stored cash values agree.
-        txtCurrNakit->setValue(0);
-        txtNakit->setValue(0);
-        txtDiger->setValue(0);
-    }
-    if (txtKKarti->value() <= 0) cbTaksitSayisi->setCurrentIndex(-1);
-    applyLocks();
+    batched([this] {
+        const double total = m_ctx.FSepetToplam;
+        if (txtKKarti->value() >= total) {
+            if (txtKKarti->value() > total) txtKKarti->setValue(total);
+            // The cash goes with its currency amount, so the two stored cash values agree.
+            txtCurrNakit->setValue(0);
+            txtNakit->setValue(0);
+            txtDiger->setValue(0);
+        }
+        if (txtKKarti->value() <= 0) cbTaksitSayisi->setCurrentIndex(-1);
+        m_remainingDue = true;  // the instalment group follows the card
+    });
 }
 
 void PaymentPage::txtDigerPropertiesEditValueChanged() {
-    const double total = m_ctx.FSepetToplam;
-    if (txtDiger->value() >= total) {
-        if (txtDiger->value() > total) txtDiger->setValue(total);
-        txtCurrNakit->setValue(0);
-        txtNakit->setValue(0);
-        txtKKarti->setValue(0);
-    }
+    batched([this] {
+        const double total = m_ctx.FSepetToplam;
+        if (txtDiger->value() >= total) {
+            if (txtDiger->value() > total) txtDiger->setValue(total);
+            txtCurrNakit->setValue(0);
+            txtNakit->setValue(0);
+            txtKKarti->setValue(0);
+        }
+    });
 }
 
 void PaymentPage::txtOdemeButtonClick(widgets::CurrencyEdit* editor) {
@@ -152,15 +180,17 @@ void PaymentPage::txtOdemeButtonClick(widgets::CurrencyEdit* editor) {
     // instalments. The remaining amount is in the cash currency; card and open account hold
     // lira.
     const bool lira = editor == txtKKarti || editor == txtDiger;
-    editor->setValue(editor->value() + (lira ? kalan / m_kur : kalan));
+    batched([&] { editor->setValue(editor->value() + (lira ? kalan / m_kur : kalan)); });
 }
 
 void PaymentPage::cxButton5Click() {
     if (m_ctx.FRezOlusturudu) return;
-    txtNakit->setValue(0);
-    txtKKarti->setValue(0);
-    txtDiger->setValue(0);
-    txtCurrNakit->setValue(0);
+    batched([this] {
+        txtNakit->setValue(0);
+        txtKKarti->setValue(0);
+        txtDiger->setValue(0);
+        txtCurrNakit->setValue(0);
+    });
 }
 
 // ---- payment check and summary --------------------------------------------------------------
@@ -224,6 +254,14 @@ void PaymentPage::AFaturaKesUpdate() {
 
 void PaymentPage::updateActions() {
     if (m_updating) return;
+    // Every input of the update handlers and the locks; unchanged, they would set the same.
+    const bool agency = m_ctx.FAcenteId != 0;
+    const int state = (m_ctx.FSepetToplam > 0) | agency << 1 | (txtDiger->value() == 0) << 2 |
+                      m_ctx.acikHesapmi << 3 | m_ctx.FFisKesildi << 4 | m_ctx.FFaturaKesildi << 5 |
+                      m_ctx.FRezOlusturudu << 6 | shell::appGlobals().NoFiscalReceipt << 7 |
+                      (m_kod == kTRY) << 8 | (txtKKarti->value() > 0) << 9;
+    if (state == m_stateShown) return;
+    m_stateShown = state;
     m_updating = true;
     try {
         AFisKesUpdate();
@@ -252,7 +290,10 @@ void PaymentPage::applyLocks() {
 
 void PaymentPage::tSTDEXCHANGERATESBeforeOpen() { tSTDEXCHANGERATES.eFilter = kurFiltresi(); }
 
-void PaymentPage::tSTDEXCHANGERATESAfterOpen() { chooseCode(kTRY); }
+void PaymentPage::tSTDEXCHANGERATESAfterOpen() {
+    m_rateValid = false;
+    chooseCode(kTRY);
+}
 
 // ---- what the sale page tells ------------------------------------------------------------
 
