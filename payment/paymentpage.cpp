@@ -363,7 +363,10 @@ void PaymentPage::openCurrencies() {
         tSTDEXCHANGERATES.open();
     });
     // Without rates the page still takes lira.
-    if (!tSTDEXCHANGERATES.active()) chooseCode(QStringLiteral("TRY"));
+    if (!tSTDEXCHANGERATES.active()) {
+        m_kodShown.clear();
+        chooseCode(QStringLiteral("TRY"));
+    }
 }
 
 void PaymentPage::setPrintMenu(QMenu* menu) { btnYazdir->setMenu(menu); }

@@ -291,7 +291,9 @@ void PaymentPage::applyLocks() {
 void PaymentPage::tSTDEXCHANGERATESBeforeOpen() { tSTDEXCHANGERATES.eFilter = kurFiltresi(); }
 
 void PaymentPage::tSTDEXCHANGERATESAfterOpen() {
+    // New rates, and the currency list may have come with them: the code is shown afresh.
     m_rateValid = false;
+    m_kodShown.clear();
     chooseCode(kTRY);
 }
 

@@ -25,6 +25,8 @@ TEST(PaymentInTheBooth, FollowsTheSalePage) {
     EXPECT_EQ(form->ctx.payment, &pay);
     EXPECT_EQ(pay.tSTDEXCHANGERATES.recordCount(), 1);
     EXPECT_EQ(pay.dovizKodu(), QStringLiteral("TRY"));
+    // The basket opened before the currency list: the code's name still shows.
+    EXPECT_EQ(pay.lblParaUstuDoviz->text(), QStringLiteral("TRY Türk Lirası"));
     EXPECT_EQ(pay.btnYazdir->menu(), form->popYazdir);
     for (auto* e : {pay.txtNakit, pay.txtCurrNakit, pay.txtKKarti, pay.txtDiger}) {
         EXPECT_EQ(e->buttonCount(), 2);

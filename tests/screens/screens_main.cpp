@@ -171,6 +171,9 @@ void renderPayment() {
     pay.txtOdemeButtonClick(pay.txtKKarti);
     pay.cbTaksitSayisi->setCurrentIndex(2);
     save(*form, QStringLiteral("odeme-kart-taksit"));
+    pay.txtCurrNakit->clickButton(0);
+    save(*pay.txtCurrNakit->keypad(), QStringLiteral("odeme-tus-takimi"));
+    pay.txtCurrNakit->keypad()->hide();
 
     // An agency's sale left on its open account.
     sale.btnTemizleClick(false);
