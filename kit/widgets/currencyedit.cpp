@@ -20,7 +20,6 @@ namespace {
 class AmountValidator : public QValidator {
   public:
     AmountValidator(int intDigits, QObject* parent) : QValidator(parent), m_intDigits(intDigits) {}
-    void setIntDigits(int n) { m_intDigits = n; }
 
     State validate(QString& input, int&) const override {
         int digits = 0, decimals = 0;
@@ -91,11 +90,6 @@ void CurrencyEdit::setValue(double v) {
 void CurrencyEdit::setDisplayFormat(const QString& pattern) {
     m_pattern = pattern;
     showValue();
-}
-
-void CurrencyEdit::setMaximum(double max) {
-    const int digits = std::max(1, int(std::floor(std::log10(std::max(1.0, max)))) + 1);
-    static_cast<AmountValidator*>(const_cast<QValidator*>(validator()))->setIntDigits(digits);
 }
 
 QToolButton* CurrencyEdit::newButton(const QString& text, const QString& hint) {

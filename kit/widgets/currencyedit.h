@@ -1,9 +1,9 @@
 #pragma once
 // CurrencyEdit: an amount box. While it has no focus it shows its value by a number pattern
 // (",0.00 ;-,0.00 " unless set: thousands separators, two decimals, a leading minus); while the
-// cashier types it shows the plain number. Typing takes digits and one decimal separator ("," or
-// "."), so no negative or non-numeric amount can be entered; code may still set a negative value,
-// which a result box (disabled) shows. An empty box is 0.
+// cashier types it shows the plain number. Typing takes up to twelve digits and one decimal
+// separator ("," or ".") with two decimals, so no negative or non-numeric amount can be entered;
+// code may still set a negative value, which a result box (disabled) shows. An empty box is 0.
 //
 // Buttons sit at its right end: setKeypad adds the drop-down keypad (a finger's way to type), and
 // addButton more buttons of the ellipsis kind; buttonClicked tells which was pressed (0 first).
@@ -27,8 +27,6 @@ class CurrencyEdit : public QLineEdit {
     void setValue(double v);
     void setDisplayFormat(const QString& pattern);
     const QString& displayFormat() const { return m_pattern; }
-    // The largest amount typing accepts (digits before the separator follow from it).
-    void setMaximum(double max);
 
     // The drop-down keypad as the first button.
     void setKeypad(bool on);

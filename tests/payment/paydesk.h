@@ -5,6 +5,7 @@
 // completion's steps.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLocale>
 #include <functional>
 #include <memory>

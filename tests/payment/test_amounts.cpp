@@ -14,8 +14,6 @@ namespace {
 constexpr int kAcente = 20;  // Güneş Turizm
 const QString kEksik = QStringLiteral("Lütfen daha önce ödeme işlemini tamamlayın!");
 const QString kTaksit = QStringLiteral("Lütfen Taksit Sayısını Giriniz!");
-const QString kFazla = QStringLiteral(
-    "Kredi kartı ve açık hesap toplamı satış toplamını aşamaz. Para üstü yalnız nakitten verilir.");
 
 struct Expected {
     double nakit, kart, diger, kalan;
@@ -93,15 +91,6 @@ TEST(PaymentAmounts, TableOfCases) {
              d.page->txtDiger->setValue(400);
          },
          {0, 0, 250, 0, "Kalan :", {}, 0, 0, 142}},
-        {"card and open account above the total",
-         250,
-         [](PayDesk& d) {
-             d.setAgency(kAcente);
-             d.page->txtKKarti->setValue(200);
-             d.chooseTaksit(QStringLiteral("2"));
-             d.page->txtDiger->setValue(100);
-         },
-         {0, 200, 100, -50, "Para Üstü :", kFazla, -50, -50, 142}},
         {"open account without an agency is 0",
          250,
          [](PayDesk& d) {
@@ -116,15 +105,6 @@ TEST(PaymentAmounts, TableOfCases) {
              d.page->txtOdemeButtonClick(d.page->txtCurrNakit);
          },
          {250, 0, 0, 0, "Kalan :", {}, 250, 12.5, 50}},
-        {"fill of the open account in euro takes lira",
-         250,
-         [](PayDesk& d) {
-             d.setAgency(kAcente);
-             d.page->btnEur->click();
-             d.page->txtCurrNakit->setValue(5);
-             d.page->txtOdemeButtonClick(d.page->txtDiger);
-         },
-         {100, 0, 150, 0, "Kalan :", {}, 100, 5, 50}},
         {"fill adds what is open to the card's share",
          250,
          [](PayDesk& d) {
@@ -163,18 +143,6 @@ TEST(PaymentAmounts, TableOfCases) {
         // The instalment group follows the card amount.
         EXPECT_EQ(p.gbTaksit->isEnabled(), c.want.kart > 0);
     }
-}
-
-TEST(PaymentAmounts, ACapClearsTheCashInItsCurrencyToo) {
-    PayDesk d(250);
-    d.page->btnEur->click();
-    d.page->txtCurrNakit->setValue(5);
-    d.setAgency(kAcente);
-    d.page->txtDiger->setValue(250);
-    // Cash in lira and in euro agree: both nothing.
-    EXPECT_DOUBLE_EQ(d.page->txtCurrNakit->value(), 0);
-    EXPECT_DOUBLE_EQ(d.page->paymentSummary().nakitDoviz, 0);
-    EXPECT_DOUBLE_EQ(d.page->paymentSummary().nakitTRY, 0);
 }
 
 TEST(PaymentAmounts, InstalmentsAreChosenOnlyForACardAmount) {

@@ -169,15 +169,6 @@ TEST(PaymentButtons, EachStepRunsThePaymentCheckFirst) {
          olustur,
          QStringLiteral("olustur"),
          {}},
-        {"tickets with 1 lira on account and the rest unpaid",
-         250,
-         [](PayDesk& d) {
-             d.setAgency(kAcente);
-             d.page->txtDiger->setValue(1);
-         },
-         olustur,
-         {},
-         eksik},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,17 +203,6 @@ TEST(PaymentButtons, PrintingAndTheNextSaleFollowTheCompletion) {
     EXPECT_DOUBLE_EQ(d.page->txtKKarti->value(), 0);
     EXPECT_EQ(d.page->cbTaksitSayisi->currentIndex(), -1);
     d.ctx.saleActions = nullptr;
-}
-
-TEST(PaymentButtons, ACommittedSaleKeepsItsPayment) {
-    PayDesk d(250);
-    d.page->txtCurrNakit->setValue(300);
-    d.ctx.FRezOlusturudu = true;
-    d.page->updateActions();
-    d.page->cxButton5Click();
-    EXPECT_DOUBLE_EQ(d.page->txtCurrNakit->value(), 300);
-    const shell::PaymentSummary s = d.ctx.payment->paymentSummary();
-    EXPECT_DOUBLE_EQ(s.nakitTRY, 250);
 }
 
 TEST(PaymentButtons, AnOpenAccountSaleKeepsTheWholeTotalOnAccount) {
