@@ -83,7 +83,8 @@ void addCampaignRoutines(RoutineRegistry& registry) {
     registry.addProcedure(
         {QStringLiteral("SP_PORTAL_TOUR_USECAMPAIGN"),
          {QStringLiteral("@PORTALID"), QStringLiteral("@CODE"), QStringLiteral("@SESSION")},
-         spUseCampaign});
+         spUseCampaign,
+         true});
     registry.addProcedure(
         {QStringLiteral("SP_PACKAGETOUR_CAMPAIGNCODE_INS"),
          {QStringLiteral("@PORTALID"), QStringLiteral("@CAMPAIGNID"), QStringLiteral("@CODE")},

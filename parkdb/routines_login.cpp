@@ -80,21 +80,23 @@ const QString& dummyHash() {
     return h;
 }
 
-// Checks @EMAIL and @PASSORRESID against the portal's accounts (salted hash; disabled or deleted
-// accounts and disabled users are refused). Success opens a PORTAL_SESSION row and returns
-// ID (the account), SESSION (the new GUID with braces), NAME and USERID (STDUSER); a refusal
-// returns no row and writes nothing.
-ResultSet spPortalLogin(ProcedureCall& call) {
+ResultSet loginShape() {
     ResultSet rs;
     rs.addColumn(QStringLiteral("ID"), QMetaType::LongLong);
     rs.addColumn(QStringLiteral("SESSION"), QMetaType::QString);
     rs.addColumn(QStringLiteral("NAME"), QMetaType::QString);
     rs.addColumn(QStringLiteral("USERID"), QMetaType::LongLong);
+    return rs;
+}
 
+// First half of the login, before any lock: checks @EMAIL and @PASSORRESID against the portal's
+// accounts (salted hash, slow on purpose; disabled or deleted accounts and disabled users are
+// refused) and leaves the account (ID, NAME, STDUSERID) in call.prepared, or nothing.
+void checkLogin(ProcedureCall& call) {
     const QString email = toText(call.arg(QStringLiteral("@EMAIL")));
     const QString password = call.arg(QStringLiteral("@PASSORRESID")).toString();
     const auto portal = toInt(call.arg(QStringLiteral("@PORTALID")));
-    if (email.isEmpty() || password.isEmpty() || !portal) return rs;
+    if (email.isEmpty() || password.isEmpty() || !portal) return;
 
     const ResultSet user = lite::query(
         call.db,
@@ -106,11 +108,20 @@ ResultSet spPortalLogin(ProcedureCall& call) {
         {email, *portal});
     if (user.isEmpty()) {
         verifyPassword(password, dummyHash());
-        return rs;
+        return;
     }
-    if (!verifyPassword(password, user.value(0, 1).toString())) return rs;
-    if (user.value(0, 4).toLongLong() != 0) return rs;
+    if (!verifyPassword(password, user.value(0, 1).toString())) return;
+    if (user.value(0, 4).toLongLong() != 0) return;
+    call.prepared = QVariantList{user.value(0, 0), user.value(0, 2), user.value(0, 3), *portal};
+}
 
+// Second half, under the write lock: a checked account opens a PORTAL_SESSION row and gets ID
+// (the account), SESSION (the new GUID with braces), NAME and USERID (STDUSER); a refusal
+// returns no row and writes nothing.
+ResultSet spPortalLogin(ProcedureCall& call) {
+    ResultSet rs = loginShape();
+    const QVariantList account = call.prepared.toList();
+    if (account.size() != 4) return rs;
     const QString session = newGuid();
     const QString now = nowText();
     lite::exec(
@@ -118,26 +129,28 @@ ResultSet spPortalLogin(ProcedureCall& call) {
         QStringLiteral(
             "INSERT INTO PORTAL_SESSION (ID, PORTALID, PORTALUSERID, USERID, PORTALSELLERID, "
             "CREATEDATE, LASTACCESS) VALUES (?1, ?2, ?3, ?4, NULL, ?5, ?5)"),
-        {session, *portal, user.value(0, 0), user.value(0, 3), now});
+        {session, account[3], account[0], account[2], now});
     lite::exec(call.db, QStringLiteral("UPDATE PORTAL_USER SET LASTLOGIN = ?2 WHERE ID = ?1"),
-               {user.value(0, 0), now});
-    rs.rows.append(
-        {user.value(0, 0).toLongLong(), session, user.value(0, 2).toString(),
-         user.value(0, 3).isNull() ? QVariant() : QVariant(user.value(0, 3).toLongLong())});
+               {account[0], now});
+    rs.rows.append({account[0].toLongLong(), session, account[1].toString(),
+                    account[2].isNull() ? QVariant() : QVariant(account[2].toLongLong())});
     return rs;
 }
 
 }  // namespace
 
 void addConfigRoutines(RoutineRegistry& registry) {
+    // A missing key is recorded best effort, so the readers need not wait for the write lock.
     registry.addProcedure({QStringLiteral("SP_READSTDCONFIG"),
                            {QStringLiteral("@PROGNAME"), QStringLiteral("@SECTIONSTR"),
                             QStringLiteral("@KEYSTR"), QStringLiteral("@DEFAULTVALUE")},
-                           spReadStdConfig});
+                           spReadStdConfig,
+                           true});
     registry.addProcedure(
         {QStringLiteral("SP_READPORTALCONFIG"),
          {QStringLiteral("@PORTALID"), QStringLiteral("@KEYSTR"), QStringLiteral("@DEFAULTVALUE")},
-         spReadPortalConfig});
+         spReadPortalConfig,
+         true});
 }
 
 void addLoginRoutines(RoutineRegistry& registry) {
@@ -145,7 +158,9 @@ void addLoginRoutines(RoutineRegistry& registry) {
         {QStringLiteral("SP_PORTAL_LOGIN"),
          {QStringLiteral("@HID"), QStringLiteral("@EMAIL"), QStringLiteral("@PASSORRESID"),
           QStringLiteral("@ISCORP"), QStringLiteral("@PORTALID")},
-         spPortalLogin});
+         spPortalLogin,
+         false,
+         checkLogin});
 }
 
 }  // namespace tavro::parkdb::detail

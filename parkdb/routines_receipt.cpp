@@ -167,7 +167,7 @@ ResultSet spCancelReservation(ProcedureCall& call) {
     const ResultSet g = lite::query(
         db,
         QStringLiteral(
-            "SELECT G.RESID, IFNULL(G.ISDELETED, 0), IFNULL(G.PERSON_AMOUNT, 0), UPPER(G.TYPE), "
+            "SELECT G.RESID, IFNULL(G.ISDELETED, 0), IFNULL(G.PERSON_AMOUNT, 0), G.TYPE, "
             "IFNULL(R.OPERATIONID, R.ID), R.PACKAGETOURID FROM PACKAGETOUR_RESERVATION_GUEST G "
             "JOIN PACKAGETOUR_RESERVATION R ON R.ID = G.RESID WHERE G.ID = ?1"),
         {*ticket});
@@ -183,7 +183,7 @@ ResultSet spCancelReservation(ProcedureCall& call) {
 
     const qint64 resId = g.value(0, 0).toLongLong();
     const double amount = g.value(0, 2).toDouble();
-    const QString type = g.value(0, 3).toString();
+    const QString type = g.value(0, 3).toString().trimmed().toUpper();
     const qint64 op = g.value(0, 4).toLongLong();
 
     lite::exec(
@@ -252,7 +252,8 @@ ResultSet spCancelReservation(ProcedureCall& call) {
 void addReceiptRoutines(RoutineRegistry& registry) {
     registry.addProcedure({QStringLiteral("SP_RES_LIST_RECEIPT"),
                            {QStringLiteral("@OPERATIONID")},
-                           spResListReceipt});
+                           spResListReceipt,
+                           true});
     registry.addProcedure(
         {QStringLiteral("SP_CANCEL_PACKAGETOUR_RESERVATION"),
          {QStringLiteral("@TICKETID"), QStringLiteral("@OPERATIONID"), QStringLiteral("@RESID"),

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <limits>
+#include <unordered_map>
 
 namespace tavro::sql::lite {
 namespace {
@@ -12,23 +14,109 @@ namespace {
                    statement);
 }
 
-// Parses a stored date-time text: "yyyy-MM-dd HH:mm:ss[.zzz]", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd".
-QDateTime parseDateTime(const QString& s) {
-    if (s.size() < 10) return {};
-    QDate d(s.mid(0, 4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
-    if (!d.isValid()) return {};
-    if (s.size() < 16) return QDateTime(d, QTime(0, 0));
-    int h = s.mid(11, 2).toInt(), m = s.mid(14, 2).toInt(), sec = 0, ms = 0;
-    if (s.size() >= 19) sec = s.mid(17, 2).toInt();
-    if (s.size() >= 21 && s.at(19) == u'.') {
-        QString frac = s.mid(20, 3);
-        while (frac.size() < 3) frac.append(u'0');
-        ms = frac.toInt();
+// Digits of s[0..n), or -1 when one is not a digit.
+template <typename C>
+int digitsAt(const C* s, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned c = unsigned(s[i]);
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + int(c - '0');
     }
-    return QDateTime(d, QTime(h, m, sec, ms));
+    return v;
+}
+
+// A stored date-time text: "yyyy-MM-dd", "yyyy-MM-dd HH:mm[:ss[.zzz]]" (also with 'T'). Works on
+// UTF-8 bytes and on UTF-16 alike, without building any intermediate text.
+template <typename C>
+bool parseStamp(const C* s, int n, QDate* date, QTime* time) {
+    if (n < 10 || unsigned(s[4]) != '-' || unsigned(s[7]) != '-') return false;
+    const int y = digitsAt(s, 4), mo = digitsAt(s + 5, 2), d = digitsAt(s + 8, 2);
+    if (y < 0 || mo < 0 || d < 0) return false;
+    *date = QDate(y, mo, d);
+    if (!date->isValid()) return false;
+    *time = QTime(0, 0);
+    if (n < 16) return true;
+    const unsigned sep = unsigned(s[10]);
+    if ((sep != ' ' && sep != 'T') || unsigned(s[13]) != ':') return false;
+    const int h = digitsAt(s + 11, 2), mi = digitsAt(s + 14, 2);
+    int sec = 0, ms = 0;
+    if (n >= 19 && unsigned(s[16]) == ':') sec = digitsAt(s + 17, 2);
+    if (n >= 21 && unsigned(s[19]) == '.') {
+        int digits = 0;
+        for (int i = 20; i < n && i < 23; ++i, ++digits) {
+            const unsigned c = unsigned(s[i]);
+            if (c < '0' || c > '9') break;
+            ms = ms * 10 + int(c - '0');
+        }
+        for (; digits < 3; ++digits) ms *= 10;
+    }
+    if (h < 0 || mi < 0 || sec < 0) return false;
+    *time = QTime(h, mi, sec, ms);
+    return time->isValid();
+}
+
+QDateTime parseDateTime(const QString& s) {
+    QDate d;
+    QTime t;
+    if (!parseStamp(reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()), &d, &t)) return {};
+    return localDateTime(d, t);
+}
+
+bool hasSurrogate(const QString& s) {
+    for (QChar c : s)
+        if (c.isSurrogate()) return true;
+    return false;
 }
 
 }  // namespace
+
+QByteArray toUtf8Checked(const QString& s) {
+    if (hasSurrogate(s)) {
+        // Pairs are fine; a half of one cannot be written as UTF-8 and would come back as '?'.
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar c = s.at(i);
+            if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (c.isSurrogate())
+                throw SqlError(
+                    QStringLiteral("Metin saklanamayan bir karakter içeriyor (%1. karakter, "
+                                   "eşi olmayan vekil karakter U+%2).")
+                        .arg(i + 1)
+                        .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+        }
+    }
+    return s.toUtf8();
+}
+
+QString fromUtf8Stored(const char* p, int bytes) {
+    if (!p) return {};
+    if (bytes <= 0) return QStringLiteral("");  // empty, not NULL
+    // QString::fromUtf8 drops a leading byte-order mark; here it is part of the text.
+    if (bytes >= 3 && quint8(p[0]) == 0xEF && quint8(p[1]) == 0xBB && quint8(p[2]) == 0xBF)
+        return QChar(0xFEFF) + QString::fromUtf8(p + 3, bytes - 3);
+    return QString::fromUtf8(p, bytes);
+}
+
+QDateTime localDateTime(const QDate& d, const QTime& t) {
+    constexpr int kNoOffset = std::numeric_limits<int>::min();
+    thread_local std::unordered_map<qint64, int> offsets;
+    const qint64 day = d.toJulianDay();
+    auto it = offsets.find(day);
+    if (it == offsets.end()) {
+        const QDateTime first(d, QTime(0, 0)), last(d, QTime(23, 59, 59, 999));
+        const int off =
+            first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc()
+                ? first.offsetFromUtc()
+                : kNoOffset;
+        if (offsets.size() >= 8192) offsets.clear();
+        it = offsets.emplace(day, off).first;
+    }
+    if (it->second == kNoOffset) return QDateTime(d, t);
+    return QDateTime(d, t, Qt::OffsetFromUTC, it->second);
+}
 
 QVariant toStorage(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
@@ -46,7 +134,18 @@ QVariant toStorage(const QVariant& v) {
     }
 }
 
-Stmt::Stmt(sqlite3* db, const QString& sql) : Stmt(db, sql.toUtf8().constData()) {}
+namespace {
+// A statement text for sqlite3_prepare: SQLite would stop reading at a NUL, so one is refused.
+QByteArray statementText(const QString& sql) {
+    if (sql.contains(QChar(0)))
+        throw SqlError(QStringLiteral("Komut metni NUL karakteri içeriyor; metin değerleri "
+                                      "parametre olarak verilmelidir."),
+                       sql.left(sql.indexOf(QChar(0))));
+    return toUtf8Checked(sql);
+}
+}  // namespace
+
+Stmt::Stmt(sqlite3* db, const QString& sql) : Stmt(db, statementText(sql).constData()) {}
 
 Stmt::Stmt(sqlite3* db, const char* sqlUtf8) : m_db(db) {
     const char* tail = nullptr;
@@ -115,8 +214,9 @@ Stmt& Stmt::bind(int index, const QVariant& value) {
             break;
         }
         case Storage::Text: {
-            const QString s = v.toString();
-            rc = sqlite3_bind_text16(m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            const QByteArray u = toUtf8Checked(v.toString());
+            rc = sqlite3_bind_text64(m_stmt, index, u.constData(), sqlite3_uint64(u.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
         }
     }
@@ -171,10 +271,9 @@ qint64 Stmt::int64(int i) const { return sqlite3_column_int64(m_stmt, i); }
 double Stmt::real(int i) const { return sqlite3_column_double(m_stmt, i); }
 
 QString Stmt::text(int i) const {
-    const void* p = sqlite3_column_text16(m_stmt, i);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
     if (!p) return {};
-    const int bytes = sqlite3_column_bytes16(m_stmt, i);
-    return QString(reinterpret_cast<const QChar*>(p), bytes / 2);
+    return fromUtf8Stored(p, sqlite3_column_bytes(m_stmt, i));
 }
 
 QByteArray Stmt::blob(int i) const {
@@ -198,9 +297,48 @@ QVariant Stmt::value(int i) const {
     }
 }
 
+QVariant Stmt::typedValue(int i, QMetaType::Type type) const {
+    const int storage = sqlite3_column_type(m_stmt, i);
+    if (storage == SQLITE_NULL) return {};
+    // The common pairs are read straight from SQLite; the rest go through fromStorage.
+    switch (type) {
+        case QMetaType::Int:
+            if (storage == SQLITE_INTEGER) return QVariant(int(sqlite3_column_int64(m_stmt, i)));
+            break;
+        case QMetaType::LongLong:
+            if (storage == SQLITE_INTEGER) return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
+            break;
+        case QMetaType::Double:
+            if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
+                return QVariant(sqlite3_column_double(m_stmt, i));
+            break;
+        case QMetaType::Bool:
+            if (storage == SQLITE_INTEGER) return QVariant(sqlite3_column_int64(m_stmt, i) != 0);
+            break;
+        case QMetaType::QString:
+            if (storage == SQLITE_TEXT) return QVariant(text(i));
+            break;
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            if (storage == SQLITE_TEXT) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+                QDate d;
+                QTime t;
+                if (p && parseStamp(p, sqlite3_column_bytes(m_stmt, i), &d, &t))
+                    return type == QMetaType::QDate ? QVariant(d) : QVariant(localDateTime(d, t));
+            }
+            break;
+        case QMetaType::UnknownType:
+            return value(i);
+        default:
+            break;
+    }
+    return fromStorage(value(i), type);
+}
+
 void execScript(sqlite3* db, const QString& sql) {
     char* err = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (sqlite3_exec(db, statementText(sql).constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString text = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
         sqlite3_free(err);
         throw SqlError(text, sql);
@@ -290,8 +428,12 @@ QVariant fromStorage(const QVariant& stored, QMetaType::Type type) {
         }
         case QMetaType::QDate: {
             if (stored.typeId() != QMetaType::QString) return stored;
-            const QDateTime dt = parseDateTime(stored.toString());
-            return dt.isValid() ? QVariant(dt.date()) : stored;
+            const QString s = stored.toString();
+            QDate d;
+            QTime t;
+            if (!parseStamp(reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()), &d, &t))
+                return stored;
+            return QVariant(d);
         }
         case QMetaType::QTime: {
             if (stored.typeId() != QMetaType::QString) return stored;
@@ -333,7 +475,7 @@ ResultSet readAll(Stmt& st) {
     for (; row; row = st.step()) {
         QVariantList values;
         values.reserve(n);
-        for (int i = 0; i < n; ++i) values.append(fromStorage(st.value(i), types[i]));
+        for (int i = 0; i < n; ++i) values.append(st.typedValue(i, types[i]));
         rs.rows.append(std::move(values));
     }
     // Columns without a declared type (expressions) take the type of their first non-null value.

@@ -21,6 +21,16 @@ inline constexpr const char* kDateFormat = "yyyy-MM-dd";
 // Converts a value for binding: QDateTime/QDate/QTime to their text forms, bool to 0/1.
 QVariant toStorage(const QVariant& v);
 
+// Text as the files store it: UTF-8, every character kept (a leading U+FEFF or U+FFFE, NUL).
+// A lone surrogate has no UTF-8 form: it is refused with SqlError rather than changed.
+QByteArray toUtf8Checked(const QString& s);
+// Stored UTF-8 back to text; a leading byte-order mark stays a character.
+QString fromUtf8Stored(const char* p, int bytes);
+
+// A local date-time without a time-zone look-up per value: the zone's offset is looked up once
+// per day and kept (days with a clock change take the slow way).
+QDateTime localDateTime(const QDate& d, const QTime& t);
+
 // How SQLite stores a value: the one switch that binding and function results share.
 enum class Storage { Null, Integer, Real, Text, Blob };
 // Storage class of a value already passed through toStorage().
@@ -28,7 +38,7 @@ Storage storageOf(const QVariant& stored);
 
 // A prepared statement. Not copyable; movable.
 class Stmt {
-public:
+  public:
     Stmt() = default;
     Stmt(sqlite3* db, const QString& sql);
     Stmt(sqlite3* db, const char* sqlUtf8);
@@ -63,8 +73,10 @@ public:
     QByteArray blob(int i) const;
     // Value as the column holds it (integer, real, text, blob, null).
     QVariant value(int i) const;
+    // Value converted to `type` as fromStorage(value(i), type) does, read straight from SQLite.
+    QVariant typedValue(int i, QMetaType::Type type) const;
 
-private:
+  private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
 };
@@ -87,12 +99,12 @@ QVariant fromStorage(const QVariant& stored, QMetaType::Type type);
 
 // Savepoint that rolls back unless released: for work that must leave nothing half-written.
 class Savepoint {
-public:
+  public:
     Savepoint(sqlite3* db, const char* name = "tavro_sp");
     ~Savepoint();
     void release();
 
-private:
+  private:
     sqlite3* m_db;
     QByteArray m_name;
     bool m_done = false;
