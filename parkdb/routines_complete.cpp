@@ -1,6 +1,8 @@
 // SP_PORTAL_TOUR_COMPLETERES: one reservation with its guests, inside the booth's transaction.
+#include <QLocale>
 #include <QRandomGenerator>
 
+#include "kit/os/clock.h"
 #include "kit/sql/sqlite.h"
 #include "parkdb/routines_people.h"
 #include "parkdb/routines_util.h"
@@ -150,19 +152,25 @@ ResultSet spCompleteRes(ProcedureCall& call) {
         db,
         QStringLiteral("SELECT NAME, PORTALID, IFNULL(ISDISABLED, 0), IFNULL(ISDELETED, 0), "
                        "IFNULL(QUOTA, 0) - IFNULL(RESCOUNT, 0), IFNULL(VALIDPERIOD, 1), "
-                       "IFNULL(ISCARDREQUIRED, 0) FROM PACKAGETOUR WHERE ID = ?1"),
+                       "IFNULL(ISCARDREQUIRED, 0), IFNULL(BOOTHENABLED, 0) FROM PACKAGETOUR "
+                       "WHERE ID = ?1"),
         {*tourId});
     if (tour.isEmpty() || toInt(tour.value(0, 1)) != portal)
         return refusal(QStringLiteral("Ürün bulunamadı: ") + QString::number(*tourId));
     const QString tourName = tour.value(0, 0).toString();
     if (tour.value(0, 2).toLongLong() != 0 || tour.value(0, 3).toLongLong() != 0)
         return refusal(QStringLiteral("Ürün satışa kapalı: ") + tourName);
+    if (tour.value(0, 7).toLongLong() != 1)
+        return refusal(QStringLiteral("Ürün gişede satılamaz: ") + tourName);
     const qint64 free = tour.value(0, 4).toLongLong();
     const qint64 validDays = std::max<qint64>(1, tour.value(0, 5).toLongLong());
     const bool cardProduct = tour.value(0, 6).toLongLong() != 0;
 
     const QDate forDate = toDate(call.arg(QStringLiteral("@FORDATE")));
     if (!forDate.isValid()) return refusal(QStringLiteral("Ziyaret tarihi geçersiz."));
+    if (forDate < os::Clock::today())
+        return refusal(QStringLiteral("Ziyaret tarihi geçmiş bir gün olamaz: ") +
+                       forDate.toString(QStringLiteral("dd.MM.yyyy")));
 
     Counts n;
     if (!readCount(call, "@ADULT", &n.adult) || !readCount(call, "@CHILDCOUNT", &n.child) ||
@@ -208,11 +216,55 @@ ResultSet spCompleteRes(ProcedureCall& call) {
     if (const QVariant v = call.arg(QStringLiteral("@PORTALSELLERID"));
         !toText(v).isEmpty() && toInt(v) != 0) {
         const auto id = toKey(v);
-        if (!id ||
-            lite::scalar(db, QStringLiteral("SELECT 1 FROM PORTAL_SELLER WHERE ID = ?1"), {*id})
-                .isNull())
-            return refusal(QStringLiteral("Acente bulunamadı: ") + toText(v));
+        const ResultSet agency =
+            id ? lite::query(
+                     db,
+                     QStringLiteral("SELECT COMPANYNAME, IFNULL(ISDELETED, 0) + "
+                                    "IFNULL(ISDISABLED, 0) FROM PORTAL_SELLER WHERE ID = ?1"),
+                     {*id})
+               : ResultSet();
+        if (agency.isEmpty()) return refusal(QStringLiteral("Acente bulunamadı: ") + toText(v));
+        if (agency.value(0, 1).toLongLong() != 0)
+            return refusal(QStringLiteral("Acente silinmiş veya pasif: ") +
+                           agency.value(0, 0).toString());
         sellerId = *id;
+    }
+
+    // The platform's own price: the booth may charge less only by the agency's commission.
+    {
+        Counts priced = n;
+        if (priced.total() == 0) {
+            for (const Person& p : people.people) {
+                const QString& t = p.type;
+                (t == u"CHILD"      ? priced.child
+                 : t == u"BABY"     ? priced.baby
+                 : t == u"DISABLED" ? priced.sp1
+                 : t == u"GUIDE"    ? priced.sp2
+                                    : priced.adult) += 1;
+            }
+        }
+        PriceChoice choice;
+        choice.portal = *portal;
+        choice.tour = *tourId;
+        choice.session = call.arg(QStringLiteral("@SESSION"));
+        choice.seller = sellerId;
+        choice.market = call.arg(QStringLiteral("@MARKETID"));
+        choice.ticketType = call.arg(QStringLiteral("@TICKETTYPEID"));
+        choice.campaign = call.arg(QStringLiteral("@CAMPAIGNID"));
+        choice.date = forDate;
+        const qint64 perType[] = {priced.adult, priced.child, priced.baby, priced.sp1, priced.sp2};
+        double least = 0;
+        for (int type = 0; type < 5; ++type) {
+            if (perType[type] == 0) continue;
+            const auto p = priceOfOne(db, choice, type);
+            if (!p) return refusal(QStringLiteral("Ürün fiyatı tanımlı değil: ") + tourName);
+            least += perType[type] * (p->price - std::max(0.0, p->commission));
+        }
+        if (std::min(charged, saleTotal) + 0.005 < least)
+            return refusal(
+                QStringLiteral("Satış tutarı ürün fiyatının altında: %1 TL yerine %2 TL")
+                    .arg(QLocale(QLocale::Turkish).toString(least, 'f', 2),
+                         QLocale(QLocale::Turkish).toString(std::min(charged, saleTotal), 'f', 2)));
     }
 
     // Guest keys are unique across the platform: a repeated UID is a sale already written.

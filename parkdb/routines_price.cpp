@@ -165,6 +165,26 @@ ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
 
 }  // namespace
 
+std::optional<PersonPrice> priceOfOne(sqlite3* db, const PriceChoice& c, int personType) {
+    static constexpr int kCountArg[] = {kAdult, kChild, kBaby, kSp1, kSp2};
+    if (personType < 0 || personType >= int(std::size(kCountArg))) return std::nullopt;
+    QVariantList args(kArgCount, QVariant(0));
+    args[kPortal] = c.portal;
+    args[kTour] = c.tour;
+    args[kTourDateId] = QVariant();
+    args[kDate] = c.date.toString(QStringLiteral("yyyy-MM-dd"));
+    args[kCurrency] = QStringLiteral("TRY");
+    args[kSession] = c.session;
+    args[kSeller] = c.seller;
+    args[kMarket] = c.market;
+    args[kTicketType] = c.ticketType;
+    args[kCampaign] = c.campaign;
+    args[kCountArg[personType]] = 1;
+    const ResultSet rs = tourPrice(db, args);
+    if (rs.isEmpty()) return std::nullopt;
+    return PersonPrice{rs.value(0, 0).toDouble(), rs.value(0, 1).toDouble()};
+}
+
 void addPriceRoutines(RoutineRegistry& registry) {
     TableFunctionDef def;
     def.name = QStringLiteral("FN_PORTAL_TOURPRICE");

@@ -158,7 +158,8 @@ ResultSet message(ProcedureCall& call, int code, const QString& text) {
 // so it leaves the live lists; its reservation loses the person and the amount, the product gets
 // the seat back, and the operation's stored payments shrink by the amount (cash first, then card,
 // then open account). A reservation without live guests is closed (RESSTATEID 2). Refusals
-// (unknown or refunded ticket, no reason, unknown user) come before any write; the text is in MSJ.
+// (unknown, refunded or used ticket, no reason, unknown user) come before any write; the text is
+// in MSJ.
 // The caller's savepoint undoes a call that fails half-way.
 ResultSet spCancelReservation(ProcedureCall& call) {
     sqlite3* db = call.db;
@@ -174,6 +175,13 @@ ResultSet spCancelReservation(ProcedureCall& call) {
     if (g.isEmpty()) return message(call, 1, QStringLiteral("Bilet bulunamadı!"));
     if (g.value(0, 1).toLongLong() != 0)
         return message(call, 1, QStringLiteral("Bu bilet daha önce iade edilmiş!"));
+    // A ticket that has let its holder in has been used: its money is not paid back.
+    if (!lite::scalar(db,
+                      QStringLiteral("SELECT 1 FROM PACKAGETOUR_RESERVATION_GUEST_PASSLOG "
+                                     "WHERE RESGUESTID = ?1 LIMIT 1"),
+                      {*ticket})
+             .isNull())
+        return message(call, 1, QStringLiteral("Turnikeden geçmiş bilet iade edilemez!"));
     const QString reason = toText(call.arg(QStringLiteral("@REASON")));
     if (reason.isEmpty()) return message(call, 1, QStringLiteral("İade nedeni yazılmalıdır."));
     const auto user = toInt(call.arg(QStringLiteral("@STDUSERID")));
