@@ -145,14 +145,18 @@ struct Connection::Impl {
 
     // Adds key, auto-increment, read-only and default information to columns that come straight
     // from a table.
-    void describe(ResultSet& rs) {
+    void describe(ResultSet& rs, const tsql::Step& step) {
         const RoutineRegistry& reg = RoutineRegistry::global();
         for (int ci = 0; ci < rs.columns.size(); ++ci) {
             Column& c = rs.columns[ci];
             if (c.declType.isEmpty() && c.table.isEmpty()) {
-                // An expression column: the embedded database may know what SQL Server would
-                // report for it.
-                const QString hint = reg.resultTypeHint(c.name);
+                // An expression column: the statement's own CONVERT/CAST names its type, or the
+                // embedded database knows what SQL Server would report for the column it stands
+                // for (or for its own name).
+                const QString name = c.name.toUpper();
+                QString hint = step.columnTypes.value(name, step.columnTypesAt.value(ci));
+                if (hint.isEmpty()) hint = reg.resultTypeHint(step.columnSources.value(name));
+                if (hint.isEmpty()) hint = reg.resultTypeHint(c.name);
                 if (!hint.isEmpty()) {
                     c.declType = hint;
                     c.type = lite::typeFromDecl(hint, &c.size);
@@ -602,7 +606,7 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
                             throw;
                         }
                         st.reset();
-                        d.describe(last);
+                        d.describe(last, step);
                         haveRows = true;
                     } else {
                         const int changes = st.exec();
@@ -611,6 +615,10 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
                     }
                     break;
                 }
+                case tsql::Step::Kind::AlterColumn:
+                    lite::alterColumnType(d.lite, step.table, step.column, step.sql);
+                    d.tableInfo.clear();
+                    break;
                 case tsql::Step::Kind::Exec: {
                     const ProcedureDef* def = RoutineRegistry::global().procedure(step.procedure);
                     if (!def)

@@ -6,6 +6,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "kit/sql/tsqltokenizer.h"
+
 namespace tavro::sql::lite {
 namespace {
 
@@ -489,6 +491,114 @@ ResultSet readAll(Stmt& st) {
         }
     }
     return rs;
+}
+
+namespace {
+
+// The affinity SQLite gives a declared type, by its own rules.
+char affinityOf(const QString& declType) {
+    const QString t = declType.toUpper();
+    if (t.contains(QLatin1String("INT"))) return 'I';
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+        t.contains(QLatin1String("TEXT")))
+        return 'T';
+    if (t.contains(QLatin1String("BLOB")) || t.trimmed().isEmpty()) return 'B';
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+        t.contains(QLatin1String("DOUB")))
+        return 'R';
+    return 'N';
+}
+
+// Where the declared type of `column` stands in a CREATE TABLE text: [*from, *to).
+bool findColumnType(const QString& create, const QString& column, int* from, int* to) {
+    using tsql::TokenKind;
+    const tsql::Tokens tokens = tsql::tokenize(create);
+    auto offset = [&](const tsql::Token& t) { return int(t.text.data() - create.constData()); };
+    int depth = 0;
+    bool atItem = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const tsql::Token& t = tokens[i];
+        if (t.isTrivia()) continue;
+        if (t.kind == TokenKind::LParen) {
+            if (++depth == 1) atItem = true;
+            continue;
+        }
+        if (t.kind == TokenKind::RParen) {
+            --depth;
+            continue;
+        }
+        if (depth == 1 && t.kind == TokenKind::Comma) {
+            atItem = true;
+            continue;
+        }
+        if (!atItem) continue;
+        atItem = false;
+        if (!t.isWordLike() || t.name().compare(column, Qt::CaseInsensitive) != 0) continue;
+        // The type: words (and one parenthesised size) up to the first constraint.
+        *from = *to = offset(t) + int(t.text.size());
+        int level = 0;
+        for (size_t j = i + 1; j < tokens.size(); ++j) {
+            const tsql::Token& u = tokens[j];
+            if (u.isTrivia()) continue;
+            if (level == 0 && (u.kind == TokenKind::Comma || u.kind == TokenKind::RParen ||
+                               u.isAny({"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK",
+                                        "DEFAULT", "COLLATE", "REFERENCES", "GENERATED", "AS"})))
+                break;
+            if (u.kind == TokenKind::LParen) ++level;
+            if (u.kind == TokenKind::RParen) --level;
+            if (*to == offset(t) + int(t.text.size())) *from = offset(u);
+            *to = offset(u) + int(u.text.size());
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void alterColumnType(sqlite3* db, const QString& table, const QString& column,
+                     const QString& type) {
+    for (QChar c : type)
+        if (!c.isLetterOrNumber() && c != u' ' && c != u'(' && c != u')' && c != u',' && c != u'_')
+            throw SqlError(QStringLiteral("Geçersiz sütun türü: ") + type);
+    const ResultSet t = query(
+        db,
+        QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
+                       "COLLATE NOCASE"),
+        {table});
+    if (t.isEmpty()) throw SqlError(QStringLiteral("Tablo bulunamadı: ") + table);
+    const QString name = t.value(0, 0).toString();
+    const ResultSet c = query(db,
+                              QStringLiteral("SELECT type, pk FROM pragma_table_info(?1) WHERE "
+                                             "name = ?2 COLLATE NOCASE"),
+                              {name, column});
+    if (c.isEmpty()) throw SqlError(QStringLiteral("Sütun bulunamadı: %1.%2").arg(name, column));
+    const QString old = c.value(0, 0).toString();
+    const bool rowKey = c.value(0, 1).toInt() != 0 &&
+                        old.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    if (affinityOf(old) != affinityOf(type) || rowKey)
+        throw SqlError(QStringLiteral("SQLite'ta %1.%2 sütununun türü %3 iken %4 yapılamaz; yalnız "
+                                      "aynı türde genişletme yapılabilir.")
+                           .arg(name, column, old, type));
+    QString create = t.value(0, 1).toString();
+    int from = 0, to = 0;
+    if (!findColumnType(create, column, &from, &to))
+        throw SqlError(QStringLiteral("Sütun tanımı okunamadı: %1.%2").arg(name, column));
+    create.replace(from, to - from, from == to ? u' ' + type : type);
+    const qint64 version = scalar(db, QStringLiteral("PRAGMA schema_version")).toLongLong();
+    Savepoint sp(db, "tavro_alter");
+    execScript(db, QStringLiteral("PRAGMA writable_schema = ON"));
+    try {
+        exec(db,
+             QStringLiteral("UPDATE sqlite_schema SET sql = ?1 WHERE type = 'table' AND name = ?2"),
+             {create, name});
+        execScript(db, QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+    } catch (...) {
+        sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+        throw;
+    }
+    execScript(db, QStringLiteral("PRAGMA writable_schema = OFF"));
+    sp.release();
 }
 
 Savepoint::Savepoint(sqlite3* db, const char* name) : m_db(db), m_name(name) {

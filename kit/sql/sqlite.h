@@ -97,6 +97,12 @@ QMetaType::Type typeFromDecl(const QString& declType, int* size = nullptr);
 // Converts a stored value to the type of its column (text dates to QDateTime, 0/1 to bool, ...).
 QVariant fromStorage(const QVariant& stored, QMetaType::Type type);
 
+// Gives `column` of `table` the declared type `type` ("NVARCHAR(100)"), keeping its collation,
+// constraints and every row. Only a change that leaves the stored values as they are is made
+// (the same type affinity, not the row key): the declared type is rewritten in the schema.
+// Anything else is refused with SqlError, and nothing changes.
+void alterColumnType(sqlite3* db, const QString& table, const QString& column, const QString& type);
+
 // Savepoint that rolls back unless released: for work that must leave nothing half-written.
 class Savepoint {
   public:

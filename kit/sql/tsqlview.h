@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+#include "kit/sql/tsql.h"
 #include "kit/sql/tsqltokenizer.h"
 
 namespace tavro::sql::tsql::detail {
@@ -58,6 +59,10 @@ bool rewriteExpressions(Tokens& t, int begin, int end);
 // qualified SET columns, the optional INTO/FROM). Runs after rewriteExpressions on [begin, end).
 // Returns the SQLite text, or a null QString when the form cannot be adapted.
 QString adaptDml(Tokens& t, int begin, int end);
+
+// Result column types and alias sources of the select lists of [the view of] one statement
+// (tsqlhints.cpp); run on the T-SQL before it is adapted.
+void collectResultHints(const View& v, Step& step);
 
 // Keywords that name a data type of CONVERT/CAST, and whether a type is textual.
 bool isTextType(QStringView type);
