@@ -101,7 +101,9 @@ void generateHistory(const QString& dir, int guests, quint32 seed) {
         QStringLiteral("IX_HOTELGUEST_IDNO"), QStringLiteral("IX_RES_PNR"),
         QStringLiteral("IX_RES_OPERATION"),   QStringLiteral("IX_RES_CREATOR_DAY"),
         QStringLiteral("IX_RES_DAY"),         QStringLiteral("IX_RES_UID"),
-        QStringLiteral("IX_RES_HTID"),        QStringLiteral("IX_RES_KKARTNO")};
+        QStringLiteral("IX_RES_HTID"),        QStringLiteral("IX_RES_KKARTNO"),
+        QStringLiteral("IX_RES_CREATOR"),     QStringLiteral("IX_RES_CREATED"),
+        QStringLiteral("IX_GUEST_NAME"),      QStringLiteral("IX_GUEST_SURNAME")};
     QStringList recreate;
 
     // A large page cache keeps the bulk load from spilling half-built pages to the log.
@@ -135,7 +137,9 @@ void generateHistory(const QString& dir, int guests, quint32 seed) {
             r.tourId = p.id;
             r.ticketTypeId = p.ticketType;
             r.incomeType = p.incomeType;
-            const int daysAgo = rng.below(365);
+            // Keys grow with time, as on a live platform: the history runs from a year ago to
+            // today.
+            const int daysAgo = 364 - int(qint64(written) * 365 / std::max(1, guests));
             r.created = QDateTime(
                 today.addDays(-daysAgo),
                 QTime(9 + rng.below(10), rng.below(60), rng.below(60), rng.below(1000)), Qt::UTC);
@@ -218,6 +222,8 @@ void generateHistory(const QString& dir, int guests, quint32 seed) {
             }
         }
         for (const QString& sql : recreate) lite::execScript(db, sql);
+        // Row counts per index, so that the planner picks the search window's indexes.
+        lite::execScript(db, QStringLiteral("ANALYZE"));
         lite::execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -4,6 +4,10 @@
 // - computed integer columns are wrapped in CAST(... AS INTEGER): the CAST gives them integer
 //   affinity, so a quoted literal ('0', '5') compares numerically;
 // - computed date-time columns carry COLLATE DATETIME, so a date literal matches midnight;
+// - RESID is the reservation's own key (R.ID, equal to G.RESID), so that "ORDER BY RESID DESC,
+//   SERINO" follows an index on the reservations in key order (all of them, a cashier's, a
+//   sales day's) into the guests' (RESID, SORTORDER) index: the first 100 rows are read, not
+//   sorted out of every match;
 // - "the guest's newest pass" is a correlated subquery over the (RESGUESTID, LOGTIME) index with
 //   LIMIT 1, evaluated only for the rows a query returns (a GROUP BY or window function would
 //   read the whole pass log for every query). The ticket list joins that pass row by its key,
@@ -37,7 +41,7 @@ namespace {
 const char* const kViews[] = {
     // Sold tickets: guests of live reservations whose product needs no card.
     "CREATE VIEW VW_TOURTICKETLIST AS SELECT"
-    " G.ID AS ID, R.PORTALID AS PORTALID, G.RESID AS RESID, G.CARDNO AS CARDNO, R.PNR AS PNR,"
+    " G.ID AS ID, R.PORTALID AS PORTALID, R.ID AS RESID, G.CARDNO AS CARDNO, R.PNR AS PNR,"
     " T.NAME AS TOURNAME, G.ISDISABLED AS ISDISABLED,"
     " CAST(P.ID IS NOT NULL AS INTEGER) AS KULLANILDI,"
     " COALESCE(G.VALIDEND, R.TOURSTART) COLLATE DATETIME AS VALIDEND,"
@@ -45,13 +49,14 @@ const char* const kViews[] = {
     " G.UID AS UID, P.TURNSTILENO AS TURNIKE, P.LOGTIME AS GECISZAMANI,"
     " U.FULLNAME AS FULLNAME,"
     " CASE WHEN IFNULL(G.ISDISABLED, 0) <> 0 THEN 'Pasif' WHEN P.ID IS NOT NULL THEN 'Kullanıldı'"
-    "  ELSE 'Aktif' END AS BILETDURUMU,"
+    "  ELSE 'Aktif' END COLLATE TURKISH_CI_AS AS BILETDURUMU,"
     " R.ADULT AS TOPLAMYETISKIN, R.CHILD AS TOPLAMCOCUK, R.SALECHANNEL AS SALECHANNEL,"
     " G.SORTORDER AS SERINO, R.OPERATIONID AS OPERATIONID, R.CREATORID AS CREATORID,"
     " G.BIRTHDATE AS BIRTHDATE, R.CREATION_DATE AS CREATION_DATE,"
-    " SUBSTR(TRIM(IFNULL(G.NAME, '') || ' ' || IFNULL(G.SURNAME, '')), 1, 50) AS NAMESURNAME,"
+    " SUBSTR(TRIM(IFNULL(G.NAME, '') || ' ' || IFNULL(G.SURNAME, '')), 1, 50) COLLATE TURKISH_CI_AS"
+    "  AS NAMESURNAME,"
     " TT.TICKETTYPE AS TICKETTYPE, R.HTID AS HTID, R.KKARTNO AS KKARTNO,"
-    " SUBSTR(R.KKARTNO, -4) AS MCARDNO, G.PERSON_AMOUNT AS PERSON_AMOUNT,"
+    " SUBSTR(R.KKARTNO, -4) COLLATE TURKISH_CI_AS AS MCARDNO, G.PERSON_AMOUNT AS PERSON_AMOUNT,"
     " R.PORTALSELLERID AS PORTALSELLERID, R.PROMOCODE AS PROMOCODE,"
     " R.PACKAGETOURID AS PACKAGETOURID, R.CREATIONDATE AS CREATIONDATE"
     GUEST_JOINS
@@ -63,7 +68,7 @@ const char* const kViews[] = {
 
     // Sold guest cards: as the ticket list, for card products, without ticket type 84.
     "CREATE VIEW VW_TOURCARDLIST AS SELECT"
-    " G.ID AS ID, R.PORTALID AS PORTALID, G.NAME AS NAME, G.SURNAME AS SURNAME, G.RESID AS RESID,"
+    " G.ID AS ID, R.PORTALID AS PORTALID, G.NAME AS NAME, G.SURNAME AS SURNAME, R.ID AS RESID,"
     " R.PNR AS PNR, G.SORTORDER AS SORTORDER, T.NAME AS TOURNAME, G.CARDNO AS CARDNO,"
     " G.PHONE AS PHONE, G.BIRTHDATE AS BIRTHDATE, G.EMAIL AS EMAIL, G.GUESTID AS GUESTID,"
     " R.OPERATIONID AS OPERATIONID, R.CREATORID AS CREATORID, G.IDNO AS IDNO, G.TYPE AS TYPE,"
@@ -210,6 +215,12 @@ const char* const kPlatformIndexes[] = {
     "CREATE INDEX IX_RES_PNR ON PACKAGETOUR_RESERVATION (PNR)",
     "CREATE INDEX IX_RES_OPERATION ON PACKAGETOUR_RESERVATION (OPERATIONID)",
     "CREATE INDEX IX_RES_CREATOR_DAY ON PACKAGETOUR_RESERVATION (CREATORID, CREATIONDATE)",
+    // The search window's shapes: a cashier's sales and a sales day in key order, the sale's
+    // time for column filters, guest names for prefix filters.
+    "CREATE INDEX IX_RES_CREATOR ON PACKAGETOUR_RESERVATION (CREATORID)",
+    "CREATE INDEX IX_RES_CREATED ON PACKAGETOUR_RESERVATION (CREATION_DATE)",
+    "CREATE INDEX IX_GUEST_NAME ON PACKAGETOUR_RESERVATION_GUEST (NAME)",
+    "CREATE INDEX IX_GUEST_SURNAME ON PACKAGETOUR_RESERVATION_GUEST (SURNAME)",
     "CREATE INDEX IX_RES_DAY ON PACKAGETOUR_RESERVATION (CREATIONDATE)",
     "CREATE INDEX IX_RES_PROMOCODE ON PACKAGETOUR_RESERVATION (PROMOCODE)",
     "CREATE INDEX IX_RES_UID ON PACKAGETOUR_RESERVATION (UID)",

@@ -194,8 +194,19 @@ struct Connection::Impl {
             impl->timedOut = true;
             return 1;
         }
+        if (impl->budgetMs > 0 && impl->budgetClock.elapsed() > impl->budgetMs) {
+            impl->budgetSpent = true;
+            return 1;
+        }
         return 0;
     }
+
+    // A statement's ordered form (Step::orderedSql) may run this long before its indexed form
+    // takes over.
+    static constexpr qint64 kOrderedReadMs = 4;
+    QElapsedTimer budgetClock;
+    qint64 budgetMs = 0;
+    bool budgetSpent = false;
 
     void armTimeout(int seconds) {
         timedOut = false;
@@ -476,6 +487,30 @@ void bindStatement(lite::Stmt& st, const Variables& vars, const QVariantMap& par
     }
 }
 
+// Reads the ordered form of a TOP ... ORDER BY statement for a moment: a filter that many rows
+// pass yields its first rows at once in key order. Returns false, having read nothing, when the
+// moment passed first (few rows pass: the indexed form finds them quicker).
+bool readOrdered(Connection::Impl& d, const tsql::Step& step, const Variables& vars,
+                 const QVariantMap& params, ResultSet* out) {
+    lite::Stmt& st = d.prepared(step.orderedSql);
+    bindStatement(st, vars, params);
+    d.budgetSpent = false;
+    d.budgetMs = Connection::Impl::kOrderedReadMs;
+    d.budgetClock.restart();
+    try {
+        *out = lite::readAll(st);
+    } catch (const SqlError&) {
+        st.reset();
+        d.budgetMs = 0;
+        if (!d.budgetSpent || d.timedOut) throw;
+        d.budgetSpent = false;
+        return false;
+    }
+    st.reset();
+    d.budgetMs = 0;
+    return true;
+}
+
 }  // namespace
 
 // Runs a routine. Inside the caller's transaction it gets a savepoint of its own; alone it gets a
@@ -596,6 +631,11 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
                         head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
                         head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
                         d.tableInfo.clear();
+                    if (!step.orderedSql.isEmpty() && readOrdered(d, step, vars, params, &last)) {
+                        d.describe(last, step);
+                        haveRows = true;
+                        break;
+                    }
                     lite::Stmt& st = d.prepared(step.sql);
                     bindStatement(st, vars, params);
                     if (st.columnCount() > 0) {

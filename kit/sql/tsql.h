@@ -42,6 +42,11 @@ struct Step {
     QString returnVariable;   // "EXEC @rc = proc ...": where the return value goes
     QStringList variables;    // Declare/Assign: "@VAR" names, in order
     QList<QVariant> initial;  // Declare: initial values (same length as variables, or empty)
+    // Sql steps of a SELECT with TOP and ORDER BY whose filter an index can serve (a LIKE prefix):
+    // the same statement for reading in order instead. The connection tries it first for a
+    // moment; a filter that many rows pass finds its first rows at once that way, while the
+    // index is the quick way to few rows.
+    QString orderedSql;
     // AlterColumn: `table`.`column` gets the declared type `sql`.
     QString table, column;
     // What the T-SQL says of result columns that SQLite reports without a declared type:

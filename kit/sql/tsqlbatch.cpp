@@ -95,7 +95,13 @@ bool Builder::add(int tb, int te, Kind kind, bool first) {
             break;
     }
     Step hints;
-    if (kind == Kind::Select || kind == Kind::With) collectResultHints(View(m_t, tb, te), hints);
+    bool topOrdered = false;
+    if (kind == Kind::Select || kind == Kind::With) {
+        const View v(m_t, tb, te);
+        collectResultHints(v, hints);
+        const int top = v.is(1, "DISTINCT") || v.is(1, "ALL") ? 2 : 1;
+        topOrdered = v.is(0, "SELECT") && v.is(top, "TOP") && v.findTop(0, v.size(), "ORDER") > 0;
+    }
     if (!rewriteExpressions(m_t, tb, te)) return false;
     if (kind == Kind::Select) {
         if (!addSelect(tb, te)) return false;
@@ -103,6 +109,11 @@ bool Builder::add(int tb, int te, Kind kind, bool first) {
         added.columnTypes = hints.columnTypes;
         added.columnTypesAt = hints.columnTypesAt;
         added.columnSources = hints.columnSources;
+        if (topOrdered && added.kind == Step::Kind::Sql) {
+            bool ranged = false;
+            for (int i = tb; i < te && !ranged; ++i) ranged = !m_t[size_t(i)].rangeSuffix.isEmpty();
+            if (ranged) added.orderedSql = renderTokens(m_t, tb, te, false);
+        }
         return true;
     }
     if (kind == Kind::Update || kind == Kind::Delete || kind == Kind::Insert) {

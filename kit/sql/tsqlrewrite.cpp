@@ -315,9 +315,9 @@ void rewriteLikePrefixes(View& v) {
             continue;
         const QString name = v.render(j, k).trimmed();
         prefix.replace(u'\'', QStringLiteral("''"));
-        v[j].prefix += u'(';
-        v[k + 1].suffix += QStringLiteral(" AND %1 >= '%2' AND %1 < '%2%3')")
-                               .arg(name, prefix, QString(QChar(0xFFFF)));
+        v[j].rangePrefix += u'(';
+        v[k + 1].rangeSuffix += QStringLiteral(" AND %1 >= '%2' AND %1 < '%2%3')")
+                                    .arg(name, prefix, QString(QChar(0xFFFF)));
         k += 1;
     }
 }

@@ -50,6 +50,8 @@ class View {
 // Renders tokens [begin, end) of a token list with their rewrites. Where a removed token stood
 // between two word characters a blank keeps the words apart.
 QString renderTokens(const Tokens& t, int begin, int end);
+// The same without the index-helping ranges (Token::rangePrefix/rangeSuffix) when !withRanges.
+QString renderTokens(const Tokens& t, int begin, int end, bool withRanges);
 
 // Token-level rewrites of one statement (names, hints, literals, functions, conversions,
 // concatenation, TOP). Returns false when the statement holds a construct that cannot be adapted.
