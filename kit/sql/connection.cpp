@@ -19,6 +19,7 @@
 #include "kit/sql/ext/sqlext.h"
 #include "kit/sql/routines.h"
 #include "kit/sql/sqlite.h"
+#include "kit/sql/sqlitereader.h"
 #include "kit/sql/tsql.h"
 
 #if defined(TAVRO_HAVE_ODBC_HEADERS) || defined(Q_OS_WIN)
@@ -76,11 +77,6 @@ SqlError lockedError(int seconds, const QString& text, const QString& sql = {}) 
                     sql);
 }
 
-struct TableColumnInfo {
-    QString defaultValue;
-    bool generated = false;
-};
-
 }  // namespace
 
 struct Connection::Impl {
@@ -90,7 +86,7 @@ struct Connection::Impl {
     sqlite3* lite = nullptr;
     // Prepared statements by translated text (SQLite). Bounded; cleared when full.
     std::unordered_map<std::string, std::unique_ptr<lite::Stmt>> stmts;
-    QHash<QString, QHash<QString, TableColumnInfo>> tableInfo;  // upper-cased table -> column
+    std::unique_ptr<ResultReader> reader;  // SQLite
     QElapsedTimer deadlineClock;
     qint64 deadlineMs = 0;
     bool timedOut = false;
@@ -105,7 +101,7 @@ struct Connection::Impl {
 
     void shutdown() {
         stmts.clear();
-        tableInfo.clear();
+        reader.reset();
         liveDepth = 0;
         if (walFile) Checkpointer::instance().detach(walFile);
         walFile.reset();
@@ -121,71 +117,12 @@ struct Connection::Impl {
         const std::string key = sql.toStdString();
         auto it = stmts.find(key);
         if (it != stmts.end()) return *it->second;
-        if (stmts.size() >= 512) stmts.clear();
+        if (stmts.size() >= 512) {
+            stmts.clear();
+            reader->clear();
+        }
         auto st = std::make_unique<lite::Stmt>(lite, sql);
         return *stmts.emplace(key, std::move(st)).first->second;
-    }
-
-    const QHash<QString, TableColumnInfo>& columnsOf(const QString& table) {
-        const QString key = table.toUpper();
-        auto it = tableInfo.constFind(key);
-        if (it != tableInfo.constEnd()) return it.value();
-        QHash<QString, TableColumnInfo> cols;
-        lite::Stmt st(lite,
-                      QStringLiteral("SELECT name, dflt_value, hidden FROM pragma_table_xinfo(?)"));
-        st.bind(1, table);
-        while (st.step()) {
-            TableColumnInfo ci;
-            ci.defaultValue = st.text(1);
-            ci.generated = st.int64(2) >= 2;
-            cols.insert(st.text(0).toUpper(), ci);
-        }
-        return tableInfo.insert(key, cols).value();
-    }
-
-    // Adds key, auto-increment, read-only and default information to columns that come straight
-    // from a table.
-    void describe(ResultSet& rs, const tsql::Step& step) {
-        const RoutineRegistry& reg = RoutineRegistry::global();
-        for (int ci = 0; ci < rs.columns.size(); ++ci) {
-            Column& c = rs.columns[ci];
-            if (c.declType.isEmpty() && c.table.isEmpty()) {
-                // An expression column: the statement's own CONVERT/CAST names its type, or the
-                // embedded database knows what SQL Server would report for the column it stands
-                // for (or for its own name).
-                const QString name = c.name.toUpper();
-                QString hint = step.columnTypes.value(name, step.columnTypesAt.value(ci));
-                if (hint.isEmpty()) hint = reg.resultTypeHint(step.columnSources.value(name));
-                if (hint.isEmpty()) hint = reg.resultTypeHint(c.name);
-                if (!hint.isEmpty()) {
-                    c.declType = hint;
-                    c.type = lite::typeFromDecl(hint, &c.size);
-                    for (QVariantList& row : rs.rows) row[ci] = lite::fromStorage(row[ci], c.type);
-                }
-                continue;
-            }
-            if (c.table.isEmpty() || c.baseName.isEmpty()) continue;
-            const char* decl = nullptr;
-            const char* coll = nullptr;
-            int notNull = 0, pk = 0, autoinc = 0;
-            if (sqlite3_table_column_metadata(lite, nullptr, c.table.toUtf8().constData(),
-                                              c.baseName.toUtf8().constData(), &decl, &coll,
-                                              &notNull, &pk, &autoinc) != SQLITE_OK)
-                continue;
-            c.nullable = !notNull;
-            c.key = pk != 0;
-            const QString d = decl ? QString::fromUtf8(decl) : QString();
-            // An INTEGER PRIMARY KEY is the rowid: the database assigns it like an identity.
-            c.autoIncrement =
-                autoinc || (pk && d.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0);
-            const auto& info = columnsOf(c.table);
-            auto found = info.constFind(c.baseName.toUpper());
-            if (found != info.constEnd()) {
-                c.defaultValue = found->defaultValue;
-                c.readOnly = found->generated;
-            }
-            if (c.autoIncrement) c.readOnly = true;
-        }
     }
 
     static int progress(void* self) {
@@ -310,6 +247,7 @@ void Connection::open() {
             throw SqlError(QStringLiteral("SQLite sürücüsünden veritabanı tanıtıcısı alınamadı."));
         }
         d.lite = *static_cast<sqlite3* const*>(h.constData());
+        d.reader = std::make_unique<ResultReader>(d.lite);
         try {
             if (ext::registerAll(d.lite) != SQLITE_OK)
                 throw SqlError(QString::fromUtf8(sqlite3_errmsg(d.lite)));
@@ -498,7 +436,7 @@ bool readOrdered(Connection::Impl& d, const tsql::Step& step, const Variables& v
     d.budgetMs = Connection::Impl::kOrderedReadMs;
     d.budgetClock.restart();
     try {
-        *out = lite::readAll(st);
+        *out = d.reader->read(st, step);
     } catch (const SqlError&) {
         st.reset();
         d.budgetMs = 0;
@@ -630,9 +568,8 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
                     if (head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive) ||
                         head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
                         head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
-                        d.tableInfo.clear();
+                        d.reader->clear();
                     if (!step.orderedSql.isEmpty() && readOrdered(d, step, vars, params, &last)) {
-                        d.describe(last, step);
                         haveRows = true;
                         break;
                     }
@@ -640,13 +577,12 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
                     bindStatement(st, vars, params);
                     if (st.columnCount() > 0) {
                         try {
-                            last = lite::readAll(st);
+                            last = d.reader->read(st, step);
                         } catch (...) {
                             st.reset();
                             throw;
                         }
                         st.reset();
-                        d.describe(last, step);
                         haveRows = true;
                     } else {
                         const int changes = st.exec();
@@ -657,7 +593,7 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
                 }
                 case tsql::Step::Kind::AlterColumn:
                     lite::alterColumnType(d.lite, step.table, step.column, step.sql);
-                    d.tableInfo.clear();
+                    d.reader->clear();
                     break;
                 case tsql::Step::Kind::Exec: {
                     const ProcedureDef* def = RoutineRegistry::global().procedure(step.procedure);
