@@ -11,7 +11,7 @@ Session findSession(sqlite3* db, const QVariant& session) {
     Session s;
     const QString id = guidWithBraces(toText(session));
     if (id.isEmpty()) return s;
-    const ResultSet rs = lite::query(
+    const ResultSet rs = lite::cachedQuery(
         db, QStringLiteral("SELECT USERID, PORTALSELLERID FROM PORTAL_SESSION WHERE ID = ?1"),
         {id});
     if (rs.isEmpty()) return s;
@@ -35,11 +35,11 @@ ResultSet valueResult(const QVariant& value) {
 // read-only or busy. A stored NULL counts as missing.
 QVariant readSetting(sqlite3* db, const QString& select, const QString& record,
                      const QVariantList& key, const QVariant& defaultValue) {
-    const ResultSet rs = lite::query(db, select, key);
+    const ResultSet rs = lite::cachedQuery(db, select, key);
     if (!rs.isEmpty() && !rs.value(0, 0).isNull()) return rs.value(0, 0).toString();
     if (rs.isEmpty()) {
         try {
-            lite::exec(db, record, QVariantList(key) << defaultValue);
+            lite::cachedExec(db, record, QVariantList(key) << defaultValue);
         } catch (const SqlError&) {
         }
     }
@@ -98,7 +98,7 @@ void checkLogin(ProcedureCall& call) {
     const auto portal = toInt(call.arg(QStringLiteral("@PORTALID")));
     if (email.isEmpty() || password.isEmpty() || !portal) return;
 
-    const ResultSet user = lite::query(
+    const ResultSet user = lite::cachedQuery(
         call.db,
         QStringLiteral(
             "SELECT U.ID, U.PASSWORDHASH, IFNULL(NULLIF(U.NAME, ''), S.FULLNAME), U.STDUSERID, "
@@ -124,14 +124,14 @@ ResultSet spPortalLogin(ProcedureCall& call) {
     if (account.size() != 4) return rs;
     const QString session = newGuid();
     const QString now = nowText();
-    lite::exec(
+    lite::cachedExec(
         call.db,
         QStringLiteral(
             "INSERT INTO PORTAL_SESSION (ID, PORTALID, PORTALUSERID, USERID, PORTALSELLERID, "
             "CREATEDATE, LASTACCESS) VALUES (?1, ?2, ?3, ?4, NULL, ?5, ?5)"),
         {session, account[3], account[0], account[2], now});
-    lite::exec(call.db, QStringLiteral("UPDATE PORTAL_USER SET LASTLOGIN = ?2 WHERE ID = ?1"),
-               {account[0], now});
+    lite::cachedExec(call.db, QStringLiteral("UPDATE PORTAL_USER SET LASTLOGIN = ?2 WHERE ID = ?1"),
+                     {account[0], now});
     rs.rows.append({account[0].toLongLong(), session, account[1].toString(),
                     account[2].isNull() ? QVariant() : QVariant(account[2].toLongLong())});
     return rs;

@@ -59,7 +59,7 @@ ResultSet spResListReceipt(ProcedureCall& call) {
     if (!op) return rs;
 
     // Guests of live reservations; a reservation without guest rows counts its persons.
-    const ResultSet src = lite::query(
+    const ResultSet src = lite::cachedQuery(
         db,
         QStringLiteral(
             "SELECT R.ID, IFNULL(T.PLU, 0), IFNULL(T.ISCARDREQUIRED, 0), IFNULL(R.REPRINT_RECEIPT, "
@@ -103,7 +103,7 @@ ResultSet spResListReceipt(ProcedureCall& call) {
         add(l);
     }
 
-    const ResultSet pay = lite::query(
+    const ResultSet pay = lite::cachedQuery(
         db,
         QStringLiteral("SELECT IFNULL(SUM(PAYMENTCASH), 0), IFNULL(SUM(PAYMENTCARD), 0), "
                        "IFNULL(SUM(PAYMENTOPEN), 0), "
@@ -165,7 +165,7 @@ ResultSet spCancelReservation(ProcedureCall& call) {
     sqlite3* db = call.db;
     const auto ticket = toInt(call.arg(QStringLiteral("@TICKETID")));
     if (!ticket) return message(call, 1, QStringLiteral("İade edilecek bilet belirtilmedi."));
-    const ResultSet g = lite::query(
+    const ResultSet g = lite::cachedQuery(
         db,
         QStringLiteral(
             "SELECT G.RESID, IFNULL(G.ISDELETED, 0), IFNULL(G.PERSON_AMOUNT, 0), G.TYPE, "
@@ -176,17 +176,18 @@ ResultSet spCancelReservation(ProcedureCall& call) {
     if (g.value(0, 1).toLongLong() != 0)
         return message(call, 1, QStringLiteral("Bu bilet daha önce iade edilmiş!"));
     // A ticket that has let its holder in has been used: its money is not paid back.
-    if (!lite::scalar(db,
-                      QStringLiteral("SELECT 1 FROM PACKAGETOUR_RESERVATION_GUEST_PASSLOG "
-                                     "WHERE RESGUESTID = ?1 LIMIT 1"),
-                      {*ticket})
+    if (!lite::cachedScalar(db,
+                            QStringLiteral("SELECT 1 FROM PACKAGETOUR_RESERVATION_GUEST_PASSLOG "
+                                           "WHERE RESGUESTID = ?1 LIMIT 1"),
+                            {*ticket})
              .isNull())
         return message(call, 1, QStringLiteral("Turnikeden geçmiş bilet iade edilemez!"));
     const QString reason = toText(call.arg(QStringLiteral("@REASON")));
     if (reason.isEmpty()) return message(call, 1, QStringLiteral("İade nedeni yazılmalıdır."));
     const auto user = toInt(call.arg(QStringLiteral("@STDUSERID")));
     if (!user ||
-        lite::scalar(db, QStringLiteral("SELECT 1 FROM STDUSER WHERE ID = ?1"), {*user}).isNull())
+        lite::cachedScalar(db, QStringLiteral("SELECT 1 FROM STDUSER WHERE ID = ?1"), {*user})
+            .isNull())
         return message(call, 1, QStringLiteral("İadeyi yapan kullanıcı bulunamadı!"));
 
     const qint64 resId = g.value(0, 0).toLongLong();
@@ -194,7 +195,7 @@ ResultSet spCancelReservation(ProcedureCall& call) {
     const QString type = g.value(0, 3).toString().trimmed().toUpper();
     const qint64 op = g.value(0, 4).toLongLong();
 
-    lite::exec(
+    lite::cachedExec(
         db,
         QStringLiteral("UPDATE PACKAGETOUR_RESERVATION_GUEST SET ISDELETED = 1, ISDISABLED = 1, "
                        "DISABLE_REASON = ?2, LASTUPUSERID = ?3, LASTUPDATE = ?4 WHERE ID = ?1"),
@@ -207,7 +208,7 @@ ResultSet spCancelReservation(ProcedureCall& call) {
     if (countColumn)
         setCount =
             QStringLiteral(", %1 = MAX(0, IFNULL(%1, 0) - 1)").arg(QLatin1String(countColumn));
-    lite::exec(
+    lite::cachedExec(
         db,
         QStringLiteral(
             "UPDATE PACKAGETOUR_RESERVATION SET SALETOTAL = MAX(0, IFNULL(SALETOTAL, 0) - ?2), "
@@ -218,7 +219,7 @@ ResultSet spCancelReservation(ProcedureCall& call) {
             "WHERE ID = ?1")
             .arg(setCount),
         {resId, amount, nowText(), *user});
-    lite::exec(
+    lite::cachedExec(
         db,
         QStringLiteral(
             "UPDATE PACKAGETOUR SET RESCOUNT = MAX(0, IFNULL(RESCOUNT, 0) - 1) WHERE ID = ?1"),
@@ -226,7 +227,7 @@ ResultSet spCancelReservation(ProcedureCall& call) {
 
     // The refund is paid out of what the sale took, in the order cash, card, open account.
     qint64 left = cents(amount);
-    const ResultSet payers = lite::query(
+    const ResultSet payers = lite::cachedQuery(
         db,
         QStringLiteral(
             "SELECT ID, IFNULL(PAYMENTCASH, 0), IFNULL(PAYMENTCARD, 0), IFNULL(PAYMENTOPEN, 0) "
@@ -244,11 +245,12 @@ ResultSet spCancelReservation(ProcedureCall& call) {
             changed = true;
         }
         if (changed)
-            lite::exec(db,
-                       QStringLiteral(
-                           "UPDATE PACKAGETOUR_RESERVATION SET PAYMENTCASH = ?2, PAYMENTCARD = ?3, "
-                           "PAYMENTOPEN = ?4 WHERE ID = ?1"),
-                       {payers.value(i, 0), p[0] / 100.0, p[1] / 100.0, p[2] / 100.0});
+            lite::cachedExec(
+                db,
+                QStringLiteral(
+                    "UPDATE PACKAGETOUR_RESERVATION SET PAYMENTCASH = ?2, PAYMENTCARD = ?3, "
+                    "PAYMENTOPEN = ?4 WHERE ID = ?1"),
+                {payers.value(i, 0), p[0] / 100.0, p[1] / 100.0, p[2] / 100.0});
     }
     return message(call, 0,
                    QStringLiteral("İade işlemi tamamlandı. İade tutarı: %1 TL")

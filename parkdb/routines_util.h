@@ -60,6 +60,9 @@ struct PersonPrice {
 struct PriceChoice {
     QVariant portal, tour, session, seller, market, ticketType, campaign;
     QDate date;
+    // Set when the caller has found the session and checked the product itself: the session's
+    // own agency, and no second look-up of either.
+    const Session* knownSession = nullptr;
 };
 std::optional<PersonPrice> priceOfOne(sqlite3* db, const PriceChoice& choice, int personType);
 

@@ -226,7 +226,9 @@ ParkHandle::ParkHandle(const QString& path, Mode mode) {
 }
 
 ParkHandle::~ParkHandle() {
-    if (m_db) sqlite3_close_v2(m_db);
+    if (!m_db) return;
+    lite::dropCached(m_db);
+    sqlite3_close_v2(m_db);
 }
 
 void ParkHandle::checkpoint() {

@@ -102,6 +102,7 @@ struct Connection::Impl {
     void shutdown() {
         stmts.clear();
         reader.reset();
+        if (lite) lite::dropCached(lite);
         liveDepth = 0;
         if (walFile) Checkpointer::instance().detach(walFile);
         walFile.reset();
@@ -172,7 +173,7 @@ struct Connection::Impl {
     // between, and no busy wait helps with that.
     void materialize(int depth) {
         while (liveDepth < depth) {
-            lite::execScript(lite, liveDepth == 0
+            lite::cachedExec(lite, liveDepth == 0
                                        ? QStringLiteral("BEGIN IMMEDIATE")
                                        : QStringLiteral("SAVEPOINT tavro_tx%1").arg(liveDepth));
             ++liveDepth;
@@ -345,7 +346,7 @@ void Connection::commit() {
     if (d.lite) {
         if (d.liveDepth > level) {
             d.armTimeout(m_timeout);
-            lite::execScript(d.lite, level == 0 ? QStringLiteral("COMMIT")
+            lite::cachedExec(d.lite, level == 0 ? QStringLiteral("COMMIT")
                                                 : QStringLiteral("RELEASE tavro_tx%1").arg(level));
             d.liveDepth = level;
         }
@@ -460,20 +461,23 @@ static ResultSet runProcedure(sqlite3* db, const QString& databaseName, const Pr
     call.databaseName = databaseName;
     // Slow work that only reads (a password check) comes before the lock.
     if (def.prepare) def.prepare(call);
-    if (!sqlite3_get_autocommit(db)) {
-        lite::Savepoint sp(db, "tavro_proc");
-        ResultSet rs = def.fn(call);
-        sp.release();
-        return rs;
-    }
-    lite::execScript(db,
-                     def.readsOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    // The connection's own handle: these few statements are kept prepared.
+    const bool nested = !sqlite3_get_autocommit(db);
+    lite::cachedExec(db, nested          ? QStringLiteral("SAVEPOINT tavro_proc")
+                         : def.readsOnly ? QStringLiteral("BEGIN")
+                                         : QStringLiteral("BEGIN IMMEDIATE"));
     try {
         ResultSet rs = def.fn(call);
-        lite::execScript(db, QStringLiteral("COMMIT"));
+        lite::cachedExec(db,
+                         nested ? QStringLiteral("RELEASE tavro_proc") : QStringLiteral("COMMIT"));
         return rs;
     } catch (...) {
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (nested) {
+            sqlite3_exec(db, "ROLLBACK TO tavro_proc; RELEASE tavro_proc", nullptr, nullptr,
+                         nullptr);
+        } else if (!sqlite3_get_autocommit(db)) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
         throw;
     }
 }

@@ -13,6 +13,13 @@ namespace tavro::sql {
 
 namespace {
 QString argKey(const QString& name) {
+    // Names come as "@NAME" nearly always: then the name itself is the key, without a copy.
+    bool plain = name.startsWith(u'@');
+    for (qsizetype i = 1; plain && i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        plain = (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    }
+    if (plain) return name;
     QString k = name.trimmed().toUpper();
     if (!k.startsWith(u'@')) k.prepend(u'@');
     return k;

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QTime>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "kit/sql/tsqltokenizer.h"
@@ -120,13 +122,45 @@ QDateTime localDateTime(const QDate& d, const QTime& t) {
     return QDateTime(d, t, Qt::OffsetFromUTC, it->second);
 }
 
+namespace {
+// Digits of v, zero-padded to `width`, written backwards from `end`.
+void digits(char* end, int v, int width) {
+    for (int i = 0; i < width; ++i, v /= 10) *--end = char('0' + v % 10);
+}
+}  // namespace
+
+QString dateTimeText(const QDate& d, const QTime& t) {
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999) return {};
+    char b[] = "0000-00-00 00:00:00.000";
+    digits(b + 4, d.year(), 4);
+    digits(b + 7, d.month(), 2);
+    digits(b + 10, d.day(), 2);
+    if (t.isValid()) {
+        digits(b + 13, t.hour(), 2);
+        digits(b + 16, t.minute(), 2);
+        digits(b + 19, t.second(), 2);
+        digits(b + 23, t.msec(), 3);
+    }
+    return QString::fromLatin1(b, 23);
+}
+
+QString dateTimeText(const QDateTime& t) {
+    return t.isValid() ? dateTimeText(t.date(), t.time()) : QString();
+}
+
+QString dateText(const QDate& d) { return dateTimeText(d, QTime()).left(10); }
+
 QVariant toStorage(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     switch (v.typeId()) {
-        case QMetaType::QDateTime:
-            return v.toDateTime().toString(QLatin1String(kDateTimeFormat));
-        case QMetaType::QDate:
-            return v.toDate().toString(QLatin1String(kDateFormat));
+        case QMetaType::QDateTime: {
+            const QDateTime t = v.toDateTime();
+            return t.isValid() ? QVariant(dateTimeText(t)) : QVariant();
+        }
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            return d.isValid() ? QVariant(dateText(d)) : QVariant();
+        }
         case QMetaType::QTime:
             return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
         case QMetaType::Bool:
@@ -370,6 +404,85 @@ ResultSet query(sqlite3* db, const QString& sql, const QVariantList& args) {
     Stmt st(db, sql);
     bindAll(st, args);
     return readAll(st);
+}
+
+namespace {
+
+struct StatementCache {
+    std::mutex mutex;
+    std::unordered_map<sqlite3*, std::unordered_map<QString, std::unique_ptr<Stmt>>> byDb;
+};
+StatementCache& statementCache() {
+    static StatementCache* cache = new StatementCache;  // lives as long as handles may
+    return *cache;
+}
+
+// Resets a kept statement when it goes out of use, whatever happens.
+struct ResetOnExit {
+    Stmt& st;
+    ~ResetOnExit() { st.reset(); }
+};
+
+}  // namespace
+
+Stmt& cached(sqlite3* db, const QString& sql) {
+    StatementCache& c = statementCache();
+    std::lock_guard lock(c.mutex);
+    auto& mine = c.byDb[db];
+    auto it = mine.find(sql);
+    if (it == mine.end()) {
+        if (mine.size() >= 256) mine.clear();
+        it = mine.emplace(sql, std::make_unique<Stmt>(db, sql)).first;
+    }
+    it->second->reset();  // a use that failed half-way may have left bindings behind
+    return *it->second;
+}
+
+int cachedExec(sqlite3* db, const QString& sql, const QVariantList& args) {
+    Stmt& st = cached(db, sql);
+    ResetOnExit done{st};
+    bindAll(st, args);
+    return st.exec();
+}
+
+QVariant cachedScalar(sqlite3* db, const QString& sql, const QVariantList& args) {
+    Stmt& st = cached(db, sql);
+    ResetOnExit done{st};
+    bindAll(st, args);
+    if (!st.step() || st.columnCount() == 0) return {};
+    return st.value(0);
+}
+
+ResultSet cachedQuery(sqlite3* db, const QString& sql, const QVariantList& args) {
+    Stmt& st = cached(db, sql);
+    ResetOnExit done{st};
+    bindAll(st, args);
+    // Names and types only: routines read their own statements by position.
+    ResultSet rs;
+    bool row = st.step();
+    const int n = st.columnCount();
+    QList<QMetaType::Type> types;
+    for (int i = 0; i < n; ++i) {
+        Column c;
+        c.name = st.columnName(i);
+        if (const char* decl = sqlite3_column_decltype(st.handle(), i))
+            c.type = typeFromDecl(QString::fromUtf8(decl));
+        types.append(c.type);
+        rs.columns.append(c);
+    }
+    for (; row; row = st.step()) {
+        QVariantList values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i) values.append(st.typedValue(i, types[i]));
+        rs.rows.append(std::move(values));
+    }
+    return rs;
+}
+
+void dropCached(sqlite3* db) {
+    StatementCache& c = statementCache();
+    std::lock_guard lock(c.mutex);
+    c.byDb.erase(db);
 }
 
 QMetaType::Type typeFromDecl(const QString& declType, int* size) {

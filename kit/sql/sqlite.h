@@ -18,6 +18,12 @@ namespace tavro::sql::lite {
 inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss.zzz";
 inline constexpr const char* kDateFormat = "yyyy-MM-dd";
 
+// The stored text forms (kDateTimeFormat, kDateFormat), written without Qt's format parser:
+// routines stamp rows and bind dates many times a sale. Wall-clock fields, zone not looked at.
+QString dateTimeText(const QDate& date, const QTime& time);
+QString dateTimeText(const QDateTime& t);
+QString dateText(const QDate& d);
+
 // Converts a value for binding: QDateTime/QDate/QTime to their text forms, bool to 0/1.
 QVariant toStorage(const QVariant& v);
 
@@ -91,6 +97,16 @@ QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& args = {});
 ResultSet query(sqlite3* db, const QString& sql, const QVariantList& args = {});
 // Reads every remaining row of a prepared statement (already bound) into a ResultSet.
 ResultSet readAll(Stmt& stmt);
+
+// The same with statements prepared once per handle and kept, for code that sends the same few
+// texts over and over (the platform's routines): preparing costs more than running them. The
+// kept statements belong to the handle; dropCached() finalizes them and must come before the
+// handle closes (Connection and ParkHandle do it).
+Stmt& cached(sqlite3* db, const QString& sql);  // reset, without bindings
+int cachedExec(sqlite3* db, const QString& sql, const QVariantList& args = {});
+QVariant cachedScalar(sqlite3* db, const QString& sql, const QVariantList& args = {});
+ResultSet cachedQuery(sqlite3* db, const QString& sql, const QVariantList& args = {});
+void dropCached(sqlite3* db);
 
 // Maps a declared SQLite column type ("NVARCHAR(50)", "DATETIME", "BIT") to a value type.
 QMetaType::Type typeFromDecl(const QString& declType, int* size = nullptr);
