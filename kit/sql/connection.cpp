@@ -20,6 +20,7 @@
 #include "kit/sql/routines.h"
 #include "kit/sql/sqlite.h"
 #include "kit/sql/sqlitereader.h"
+#include "kit/sql/sqlserverbatch.h"
 #include "kit/sql/tsql.h"
 
 #if defined(TAVRO_HAVE_ODBC_HEADERS) || defined(Q_OS_WIN)
@@ -96,6 +97,7 @@ struct Connection::Impl {
     int liveDepth = 0;
     sqlite3_int64 changesSeen = 0;
     std::shared_ptr<Checkpointer::File> walFile;
+    QVariant lastIdentity;  // SQL Server: SCOPE_IDENTITY() of the last INSERT sent by execute
 
     ~Impl() { shutdown(); }
 
@@ -389,9 +391,8 @@ QVariant Connection::lastInsertId() {
     open();
     Impl& d = impl();
     if (d.lite) return QVariant(qint64(sqlite3_last_insert_rowid(d.lite)));
-    QSqlQuery q(d.qdb);
-    if (!q.exec(QStringLiteral("SELECT @@IDENTITY")) || !q.next()) return {};
-    return q.value(0);
+    // Read in the insert's own batch (execute); nothing when the last statement inserted nothing.
+    return d.lastIdentity;
 }
 
 // ---- SQLite execution -----------------------------------------------------------------------
@@ -486,10 +487,14 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
     open();
     Impl& d = impl();
     if (!d.lite) {
-        // ---- SQL Server: the text goes as it is; ":NAME" placeholders are bound by name.
+        // ---- SQL Server: the text goes as it is; ":NAME" placeholders are bound by name. A
+        // single INSERT brings the identity it assigned along in the same batch.
+        const QString withIdentity = detail::withScopeIdentity(sql);
+        const QString& text = withIdentity.isNull() ? sql : withIdentity;
+        d.lastIdentity = QVariant();
         QSqlQuery q(d.qdb);
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw SqlError(q.lastError().text(), sql);
+        if (!q.prepare(text)) throw SqlError(q.lastError().text(), sql);
 #ifdef TAVRO_ODBC_TIMEOUT
         if (m_timeout > 0) {
             const QVariant h = q.result() ? q.result()->handle() : QVariant();
@@ -503,14 +508,15 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
         for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
             QString key = it.key();
             if (key.startsWith(u':') || key.startsWith(u'@')) key = key.mid(1);
-            if (sql.contains(u':' + key, Qt::CaseInsensitive)) q.bindValue(u':' + key, it.value());
+            if (text.contains(u':' + key, Qt::CaseInsensitive)) q.bindValue(u':' + key, it.value());
         }
         if (!q.exec()) throw SqlError(q.lastError().text(), sql);
         ResultSet last;
         last.rowsAffected = q.numRowsAffected();
+        qint64 affectedByInsert = last.rowsAffected;
         do {
             if (!q.isSelect()) {
-                last.rowsAffected = q.numRowsAffected();
+                last.rowsAffected = affectedByInsert = q.numRowsAffected();
                 continue;
             }
             ResultSet rs;
@@ -538,6 +544,13 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
             }
             last = std::move(rs);
         } while (q.nextResult());
+        if (!withIdentity.isNull()) {
+            // The last result is the identity, not the caller's.
+            d.lastIdentity = last.scalar();
+            ResultSet inserted;
+            inserted.rowsAffected = affectedByInsert;
+            return inserted;
+        }
         return last;
     }
 

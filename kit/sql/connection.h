@@ -79,9 +79,9 @@ class Connection {
     QSqlDatabase qtDatabase();
     sqlite3* sqliteHandle();  // nullptr unless SQLite
 
-    // Identity of the last inserted row: SQLite's last rowid; on SQL Server @@IDENTITY, asked in a
-    // batch of its own (SCOPE_IDENTITY() would be empty there), which a trigger's insert can
-    // change.
+    // Identity of the last inserted row: SQLite's last rowid; on SQL Server SCOPE_IDENTITY() of the
+    // last single INSERT that execute() sent, read in that insert's own batch (so neither a
+    // trigger's insert nor a later statement changes it); null when that statement inserted none.
     QVariant lastInsertId();
 
     struct Impl;

@@ -9,6 +9,7 @@
 #include "kit/sql/connection.h"
 #include "kit/sql/routines.h"
 #include "kit/sql/sqlite.h"
+#include "kit/sql/sqlserverbatch.h"
 
 using namespace tavro::sql;
 
@@ -342,4 +343,20 @@ TEST_F(SqliteFile, AddedIdentityColumnNumbersOldAndNewRows) {
     const ResultSet rs = conn.execute(QStringLiteral("SELECT ID, SIRA FROM ITEMS ORDER BY ID"));
     ASSERT_EQ(rs.rowCount(), 3);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(rs.value(r, 1).toLongLong(), rs.value(r, 0).toLongLong());
+}
+
+TEST(SqlServerIdentity, ASingleInsertAsksForItsIdentityInItsOwnBatch) {
+    using tavro::sql::detail::withScopeIdentity;
+    EXPECT_EQ(withScopeIdentity(QStringLiteral("INSERT INTO [T] ([A]) VALUES (:p0);")),
+              QStringLiteral("INSERT INTO [T] ([A]) VALUES (:p0);\nSELECT SCOPE_IDENTITY() AS "
+                             "TAVRO_IDENTITY"));
+    EXPECT_FALSE(
+        withScopeIdentity(QStringLiteral("insert T (A) select A from U where B = 'x;y'")).isNull());
+    for (const char* other :
+         {"SELECT * FROM T", "UPDATE T SET A = 1",
+          "INSERT INTO T (A) OUTPUT INSERTED.ID VALUES (1)",
+          "INSERT INTO T (A) VALUES (1) SELECT 1", "INSERT INTO T (A) VALUES (1); DELETE FROM U",
+          "-- INSERT\nSELECT 1", "EXEC SP_X"}) {
+        EXPECT_TRUE(withScopeIdentity(QString::fromLatin1(other)).isNull()) << other;
+    }
 }
