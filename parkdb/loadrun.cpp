@@ -215,6 +215,11 @@ Tally runChildren(const LoadOptions& o, const Prepared& p) {
 
 }  // namespace
 
+QStringList prepareLoadPark(const QString& dir, int accounts, int quota) {
+    installEmbeddedPlatform();
+    return prepare(dir, accounts, quota).passwords;
+}
+
 int runLoad(const LoadOptions& o, QTextStream& out) {
     installEmbeddedPlatform();
     const QString platform = QDir(o.dir).absoluteFilePath(kPlatformFile);

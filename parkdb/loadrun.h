@@ -6,6 +6,7 @@
 // no lost sale, unique PNRs, no quota oversold, every reservation with its guests and the sale's
 // payment on its first reservation.
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 namespace tavro::parkdb {
@@ -19,6 +20,11 @@ struct LoadOptions {
     quint32 seed = 1;
     QString program;  // this executable, started once per booth
 };
+
+// Cashiers for `accounts` booths (booth numbers 1..accounts, e-mail loadEmail(booth)) with new
+// random passwords, which are returned (index booth - 1; only salted hashes are stored), and
+// `quota` free seats of the limited ride. Used by runLoad and the benchmarks.
+QStringList prepareLoadPark(const QString& dir, int accounts, int quota);
 
 // Runs the test and prints its report to `out`. Returns 0 when every sale was either sold or
 // refused by the platform and every check held, 1 otherwise.
