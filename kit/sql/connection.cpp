@@ -163,8 +163,9 @@ struct Connection::Impl {
             impl->busyGaveUp = true;
             return 0;
         }
-        static constexpr int kStepsUs[] = {20, 50, 100, 200, 300, 500, 700, 1000};
-        const int us = attempt < int(std::size(kStepsUs)) ? kStepsUs[attempt] : 1000;
+        // Short steps: the lock is held for a sale's statements only, a millisecond or two.
+        static constexpr int kStepsUs[] = {20, 50, 100, 200, 300, 400};
+        const int us = attempt < int(std::size(kStepsUs)) ? kStepsUs[attempt] : 500;
         std::this_thread::sleep_for(std::chrono::microseconds(us));
         return 1;
     }
