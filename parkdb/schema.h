@@ -82,7 +82,8 @@ void createSchema(const QString& dir);
 // synchronous NORMAL and rare checkpoints (file databases), busy time-out 5000 ms, foreign keys
 // off (the platform's tables carry none the client relies on), temp_store MEMORY and the
 // temporary view INFORMATION_SCHEMA_COLUMNS (a later change of temp_store would drop it).
-// The registry's open hook runs this on every Connection.
+// The registry's open hook runs this on every Connection, which then waits for locks as long as
+// each statement's command time-out and leaves checkpoints to its background thread.
 void applyHandleSetup(sqlite3* db);
 
 // A raw handle on one park file with applyHandleSetup done; closes on destruction.
