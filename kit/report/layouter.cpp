@@ -107,6 +107,7 @@ void Layouter::runQueries() {
             s->ds = s->owned.get();
             for (int row = 0; row < s->ds->recordCount(); ++row) s->rows.push_back(row);
             m_sourceByName.insert(name.toLower(), s.get());
+            m_sourceBySpelling.clear();
             if (q.name().compare(name, Qt::CaseInsensitive) != 0)
                 m_sourceByName.insert(q.name().toLower(), s.get());
             m_sources.push_back(std::move(s));
@@ -118,16 +119,19 @@ void Layouter::runQueries() {
 }
 
 Source* Layouter::source(const QString& name) {
-    return m_sourceByName.value(name.toLower(), nullptr);
+    // Templates spell a data set the same way throughout: that spelling is looked up first.
+    if (Source* s = m_sourceBySpelling.value(name, nullptr)) return s;
+    Source* s = m_sourceByName.value(name.toLower(), nullptr);
+    if (s) m_sourceBySpelling.insert(name, s);
+    return s;
 }
 
 QVariant Layouter::field(const QString& dataSet, const QString& fieldName) {
     Source* s = source(dataSet);
     if (!s) throw ExprError(u"Veri kümesi bağlı değil: %1"_s.arg(dataSet));
-    const QString key = fieldName.toLower();
-    auto it = s->fields.find(key);
+    auto it = s->fields.find(fieldName);
     if (it == s->fields.end())
-        it = s->fields.insert(key, s->ds ? s->ds->findField(fieldName) : nullptr);
+        it = s->fields.insert(fieldName, s->ds ? s->ds->findField(fieldName) : nullptr);
     if (!*it) throw ExprError(u"%1 veri kümesinde %2 alanı yok."_s.arg(s->name, fieldName));
     if (!s->valid()) {
         // Outside its data band a data set shows its first row, as the classic engine does.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "kit/report/barcode.h"
 #include "kit/report/expression.h"
 #include "kit/report/report.h"
 #include "kit/report/valueformat.h"
@@ -25,7 +26,7 @@ struct Source {
     std::unique_ptr<data::MemTable> owned;      // results of the template's own queries
     std::vector<int> rows;                      // visible rows that pass the filter
     int pos = -1;                               // index into rows
-    QHash<QString, const data::Field*> fields;  // lower-case name -> field (nullptr: absent)
+    QHash<QString, const data::Field*> fields;  // name as spelt -> field (nullptr: absent)
     bool valid() const { return pos >= 0 && pos < int(rows.size()); }
 };
 
@@ -47,7 +48,14 @@ struct CompiledObject {
     QColor fontColor;
     QRectF rect;  // within the band
     bool known = true;
+    bool visible = true;
     bool stretches = false;
+    bool hideZeros = false;
+    bool diagonal = false, rising = false;  // lines corner to corner; rising: bottom-left first
+    // What does not change from row to row, read from the template once: the item every
+    // printing of the object starts from.
+    DrawItem proto;
+    BarcodeRequest barcode;  // bar codes: type and options (the data comes per row)
 };
 
 struct CompiledBand {
@@ -87,6 +95,9 @@ class Layouter : public EvalContext {
                      const QString& where, QVariant* single, bool hideZeros);
     QVariant evalExpr(const Expression& e, const QString& where);
     std::shared_ptr<const QImage> pictureFile(const QString& path, const QString& where);
+    void compileLook(CompiledObject& o);
+    void drawPicture(const CompiledObject& o, DrawItem& it, const QString& where);
+    std::shared_ptr<const BarShape> barcode(const BarcodeRequest& r, QString* error);
 
     // Pages
     void layoutPage(const TemplateNode& page);
@@ -107,11 +118,13 @@ class Layouter : public EvalContext {
 
     Report& m_report;
     std::vector<std::unique_ptr<Source>> m_sources;
-    QHash<QString, Source*> m_sourceByName;
+    QHash<QString, Source*> m_sourceByName;      // lower-case name
+    QHash<QString, Source*> m_sourceBySpelling;  // as the template spells it
     QSet<QString> m_issueKeys;
     QHash<QString, QString> m_templateVars;  // lower-case name -> expression text
     QHash<QString, QVariant> m_varCache;
     QHash<QString, std::shared_ptr<const QImage>> m_pictureCache;
+    QHash<QString, std::shared_ptr<const BarShape>> m_barcodeCache;  // by type, options, data
     QSet<QString> m_varBusy;
 
     // Current page template
