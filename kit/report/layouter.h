@@ -28,6 +28,17 @@ struct Source {
     int pos = -1;                               // index into rows
     QHash<QString, const data::Field*> fields;  // name as spelt -> field (nullptr: absent)
     bool valid() const { return pos >= 0 && pos < int(rows.size()); }
+
+    // A query of the template: it runs again for each row of its master.
+    const TemplateNode* query = nullptr;
+    bool failed = false;  // the query did not run (reported); its fields read as empty
+    int generation = 0;   // counts the query's runs: rows of another run are other rows
+    // Master link: under each row of the master only the rows whose `link` fields (detail,
+    // master names) equal the master's are shown.
+    QString masterName, linkText;
+    Source* master = nullptr;
+    std::vector<std::pair<QString, QString>> link;
+    std::pair<int, int> ranFor{-1, -1};  // master's generation and row the query last ran for
 };
 
 // A text made of literal parts and bracketed expressions.
@@ -64,11 +75,19 @@ struct CompiledBand {
     double top = 0, height = 0;
     std::vector<CompiledObject> objects;
     std::optional<Expression> condition;  // group header
+    std::optional<Expression> filter;     // data bands: rows for which it is false are left out
     std::optional<Expression> outline;
     QString childName;
     QString dataSet;
     QFont font;
     std::vector<std::shared_ptr<Aggregate>> aggregates;  // inside this band's objects
+};
+
+// A detail data band as it prints under a row of its master: its header and its own details.
+struct DetailPlan {
+    CompiledBand* band = nullptr;
+    CompiledBand* header = nullptr;
+    std::vector<DetailPlan> subs;
 };
 
 class Layouter : public EvalContext {
@@ -85,6 +104,13 @@ class Layouter : public EvalContext {
     void issue(const QString& where, const QString& text);
     void openSources();
     void runQueries();
+    void runQuery(Source& s);
+    void resolveLinks();
+    // The rows (indexes into s->rows) a data band prints now: those of the master's current row
+    // when linked, then those its filter lets through. Without a data set, its RowCount rows.
+    std::vector<int> rowsFor(const CompiledBand& b, Source* s);
+    std::vector<int> linkedRows(Source& s);
+    bool passes(const CompiledBand& b, Source* s, int pos, int line);
     Source* source(const QString& name);
     void compilePage(const TemplateNode& page);
     CompiledBand compileBand(const TemplateNode& band);
@@ -111,7 +137,7 @@ class Layouter : public EvalContext {
     double renderBand(const CompiledBand& b, std::vector<DrawItem>& out);
     void drawObject(const CompiledObject& o, const QRectF& at, std::vector<DrawItem>& out);
     void printDataBand(size_t index);
-    void printRows(CompiledBand& b, Source* s);
+    void printDetail(const DetailPlan& d);
     CompiledBand* band(const QString& name);
     void resetAggregates(const CompiledBand& b);
     void feedAggregates(const QString& bandName);
