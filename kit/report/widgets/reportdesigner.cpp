@@ -20,6 +20,7 @@
 #include "kit/data/dataset.h"
 #include "kit/report/widgets/designcanvas.h"
 #include "kit/report/widgets/filechooser.h"
+#include "kit/report/widgets/placement.h"
 #include "kit/report/widgets/reportpreview.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/guard.h"
@@ -107,11 +108,15 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
         {"TfrxBarcode2DView", "QR Kod"},    {"TfrxPictureView", "Resim"},
         {"TfrxLineView", "Çizgi"},          {"TfrxShapeView", "Şekil"},
         {"TfrxCheckBoxView", "Onay Kutusu"}};
+    // A tool in hand: the next click on a band puts the object there.
     for (const auto& [cls, label] : objects) {
         const QString c = QString::fromLatin1(cls);
-        connect(
-            tool(bar, u"btnAdd"_s + c.mid(4, c.size() - 8), QString::fromUtf8(label) + u" Ekle"_s),
-            &QToolButton::clicked, this, guard([this, c] { addObject(c); }));
+        QToolButton* b =
+            tool(bar, u"btnAdd"_s + c.mid(4, c.size() - 8), QString::fromUtf8(label) + u" Ekle"_s);
+        b->setCheckable(true);
+        m_objectTools.emplace_back(c, b);
+        connect(b, &QToolButton::clicked, this,
+                guard([this, c](bool on) { armObject(on ? c : QString()); }));
     }
 
     m_tree = new QTreeWidget(this);
@@ -143,6 +148,17 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     m_canvas->aboutToChange = [this] { snapshot(); };
     m_canvas->changed = [this] { changed(); };
     m_canvas->selectionChanged = [this](const QString&) { loadProperties(); };
+    m_canvas->place = [this](std::optional<QPointF> at) {
+        widgets::guarded([&] {
+            const QString cls = m_armed;
+            armObject({});
+            if (at)
+                addObjectAt(cls, *at);
+            else
+                addObject(cls);
+        });
+    };
+    m_canvas->placingCancelled = [this] { armObject({}); };
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(u"sbDesign"_s);
     m_scroll->setWidget(m_canvas);
@@ -362,43 +378,71 @@ QString ReportDesigner::addObject(const QString& cls) {
         widgets::Dialogs::instance().message(u"Önce bir bant ekleyin."_s);
         return {};
     }
+    return placeObject(cls, *band, std::nullopt);
+}
+
+QString ReportDesigner::addObjectAt(const QString& cls, const QPointF& units) {
+    TemplateNode* band = m_canvas->bandAt(units);
+    if (!band) return {};
+    return placeObject(cls, *band, units - m_canvas->bandRect(*band).topLeft());
+}
+
+QString ReportDesigner::placeObject(const QString& cls, TemplateNode& band,
+                                    std::optional<QPointF> wanted) {
     snapshot();
     TemplateNode o;
     o.tag = cls;
     QString prefix = cls.mid(4);
     prefix.chop(4);  // "View"
     const QString name = m_report.layout().uniqueName(prefix);
+    QSizeF size(151.18, 18.90);
+    if (cls == u"TfrxBarCodeView") size.setHeight(56.69);
+    if (cls == u"TfrxBarcode2DView") size = QSizeF(75.59, 75.59);
+    if (cls == u"TfrxLineView") size.setHeight(0);
+    if (cls == u"TfrxCheckBoxView") size.setWidth(18.90);
+    std::vector<QRectF> taken;
+    for (const TemplateNode& c : band.children)
+        if (c.has(u"Left"))
+            taken.emplace_back(c.number(u"Left"), c.number(u"Top"), c.number(u"Width"),
+                               c.number(u"Height"));
+    const QRectF bandArea = m_canvas->bandRect(band);
+    const Placement spot =
+        Placement::find(taken, bandArea.size(), size, wanted, DesignCanvas::kGrid);
+    auto number = [](double v) { return QString::number(v, 'f', 2); };
     o.attrs = {{u"Name"_s, name},
-               {u"Left"_s, u"7.56"_s},
-               {u"Top"_s, u"3.78"_s},
-               {u"Width"_s, u"151.18"_s},
-               {u"Height"_s, u"18.90"_s}};
+               {u"Left"_s, number(spot.at.x())},
+               {u"Top"_s, number(spot.at.y())},
+               {u"Width"_s, number(size.width())},
+               {u"Height"_s, number(size.height())}};
     if (cls == u"TfrxMemoView") o.setAttr(u"Text"_s, u"Metin"_s);
     if (cls == u"TfrxBarCodeView") {
-        o.setAttr(u"Height"_s, u"56.69"_s);
         o.setAttr(u"BarType"_s, u"bcCode128"_s);
         o.setAttr(u"Text"_s, u"12345678"_s);
         o.setAttr(u"ShowText"_s, u"True"_s);
     }
     if (cls == u"TfrxBarcode2DView") {
-        o.setAttr(u"Width"_s, u"75.59"_s);
-        o.setAttr(u"Height"_s, u"75.59"_s);
         o.setAttr(u"BarType"_s, u"bcCodeQR"_s);
         o.setAttr(u"Text"_s, u"12345678"_s);
     }
-    if (cls == u"TfrxLineView") {
-        o.setAttr(u"Height"_s, u"0"_s);
-        o.setAttr(u"Frame.Typ"_s, u"4"_s);
-    }
+    if (cls == u"TfrxLineView") o.setAttr(u"Frame.Typ"_s, u"4"_s);
     if (cls == u"TfrxShapeView") o.setAttr(u"Shape"_s, u"skRectangle"_s);
-    if (cls == u"TfrxCheckBoxView") {
-        o.setAttr(u"Width"_s, u"18.90"_s);
-        o.setAttr(u"Checked"_s, u"True"_s);
-    }
-    band->children.push_back(std::move(o));
+    if (cls == u"TfrxCheckBoxView") o.setAttr(u"Checked"_s, u"True"_s);
+    if (spot.bandHeight > bandArea.height() + 0.005)
+        band.setAttr(u"Height"_s, number(spot.bandHeight));
+    band.children.push_back(std::move(o));
     changed();
     select(name);
     return name;
+}
+
+void ReportDesigner::armObject(const QString& cls) {
+    m_armed = cls;
+    for (const auto& [c, button] : m_objectTools) button->setChecked(!cls.isEmpty() && c == cls);
+    m_canvas->setPlacing(!cls.isEmpty());
+    m_selLabel->setText(cls.isEmpty() ? QString()
+                                      : u"Yerleştirmek için bir banda tıklayın (Enter: ilk boş "
+                                        u"yere, Esc: vazgeç)."_s);
+    if (cls.isEmpty()) loadProperties();
 }
 
 QString ReportDesigner::insertField(const QString& dataSet, const QString& field) {
