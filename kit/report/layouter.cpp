@@ -145,36 +145,6 @@ void Layouter::runQuery(Source& s) {
     }
 }
 
-void Layouter::resolveLinks() {
-    for (const auto& up : m_sources) {
-        Source& s = *up;
-        if (s.masterName.trimmed().isEmpty()) continue;
-        Source* m = source(s.masterName.trimmed());
-        if (!m) {
-            issue(s.name,
-                  u"Ana veri kümesi bulunamadı: %1; ayrıntı bağı yok sayıldı."_s.arg(s.masterName));
-            continue;
-        }
-        bool loops = false;
-        for (Source* x = m; x && !loops; x = x->master) loops = x == &s;
-        if (loops) {
-            issue(s.name, u"Ana-ayrıntı bağı kendine dönüyor; yok sayıldı."_s);
-            continue;
-        }
-        for (const QString& part : s.linkText.split(u';', Qt::SkipEmptyParts)) {
-            const qsizetype eq = part.indexOf(u'=');
-            const QString a = (eq < 0 ? part : part.left(eq)).trimmed();
-            const QString b = eq < 0 ? a : part.mid(eq + 1).trimmed();
-            if (!a.isEmpty() && !b.isEmpty()) s.link.emplace_back(a, b);
-        }
-        if (s.link.empty() && !s.query) {
-            issue(s.name, u"Ana-ayrıntı bağının alanları verilmedi; bağ yok sayıldı."_s);
-            continue;
-        }
-        s.master = m;
-    }
-}
-
 Source* Layouter::source(const QString& name) {
     // Templates spell a data set the same way throughout: that spelling is looked up first.
     if (Source* s = m_sourceBySpelling.value(name, nullptr)) return s;
