@@ -1,16 +1,17 @@
 // A completion-shaped transaction (basket profile, reservation, 4 guests, quota update) through
-// the completion routine, against the same rows inserted directly with sqlite3 in one
-// transaction. Both run alternately in one benchmark on one demo park. Counters: "ratio" is
-// routine / direct elapsed time, "cpu_ratio" the same for the thread's CPU time (steadier when the
-// machine is busy); *_us are the per-transaction means.
+// the completion routine as the booth calls it over the connection, against the same rows
+// inserted directly with raw prepared sqlite3 statements in one transaction. The two alternate,
+// sale by sale, 5,000 sales each on one demo park whose connection checkpoints off its own
+// thread. Figures per sale: routine_p50/p99/p999/max_us, direct_*, ratio_p50 and ratio_p99
+// (routine / direct).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <chrono>
-#include <ctime>
 
+#include "bench/benchstats.h"
+#include "kit/os/clock.h"
 #include "kit/sql/connection.h"
 #include "kit/sql/sqlite.h"
 #include "parkdb/demo.h"
@@ -19,34 +20,6 @@
 namespace {
 
 using namespace tavro;
-using Clock = std::chrono::steady_clock;
-
-// Elapsed and CPU microseconds of one transaction.
-struct Cost {
-    double wall = 0, cpu = 0;
-    Cost& operator+=(const Cost& o) {
-        wall += o.wall;
-        cpu += o.cpu;
-        return *this;
-    }
-};
-
-double threadCpuUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
-}
-
-// Measures `work` in both clocks.
-template <typename F>
-Cost measure(F&& work) {
-    const double c0 = threadCpuUs();
-    const auto t0 = Clock::now();
-    work();
-    const auto t1 = Clock::now();
-    return {std::chrono::duration<double, std::micro>(t1 - t0).count(), threadCpuUs() - c0};
-}
-
 const char* kBasketSql =
     "INSERT INTO BASKET_PROFILE (UID, NAME, SURNAME, EMAIL, PHONE, CITY, TAXTYPE, TAXNAME, TAXNO, "
     "TAXPLACENAME, TAXADDRESS, CREATEDATE, PORTALID, STATUS, BASKETTOTAL, BASKETTOTALCURRENCYID, "
@@ -77,6 +50,11 @@ struct Park {
                    "INSERT INTO PACKAGETOUR (PORTALID, NAME, VALIDPERIOD, PLU, QUOTA, RESCOUNT, "
                    "ISDISABLED, BOOTHENABLED) VALUES (282, 'Bench', 1, 1, 2000000000, 0, 0, 1)"));
         tour = sqlite3_last_insert_rowid(h);
+        sql::lite::exec(h,
+                        QStringLiteral("INSERT INTO PACKAGETOUR_EXCURSIONRATES (PORTALID, "
+                                       "PACKAGETOURID, MARKETID, ADULTPRICE, BOOTHENABLED) VALUES "
+                                       "(282, ?1, 1444, 100, 1)"),
+                        {tour});
     }
 };
 
@@ -100,12 +78,12 @@ QString peopleXml(const QStringList& uids) {
 }
 
 // The booth's way: append the basket profile, call the routine, commit.
-Cost throughRoutine(Park& p) {
+void throughRoutine(Park& p, bench::Samples& samples) {
     const QString basket = uid();
     const QString xml = peopleXml({uid(), uid(), uid(), uid()});
     const QString now = QStringLiteral("2027-03-01 10:00:00.000");
     sql::ResultSet rs;
-    const Cost cost = measure([&] {
+    samples.time([&] {
         p.db.beginTransaction();
         p.db.execute(QString::fromLatin1(kBasketSql),
                      {{QStringLiteral("UID"), u'{' + basket + u'}'}, {QStringLiteral("NOW"), now}});
@@ -113,7 +91,7 @@ Cost throughRoutine(Park& p) {
             QStringLiteral("SP_PORTAL_TOUR_COMPLETERES"),
             {{QStringLiteral("@BASKETPROFILEID"), basket},
              {QStringLiteral("@_PEOPLEXML"), xml},
-             {QStringLiteral("@FORDATE"), QDateTime(QDate(2027, 3, 1), QTime(10, 0))},
+             {QStringLiteral("@FORDATE"), QDateTime(os::Clock::today(), QTime(10, 0))},
              {QStringLiteral("@SESSION"), p.session},
              {QStringLiteral("@TOURID"), p.tour},
              {QStringLiteral("@ADULT"), 4},
@@ -137,62 +115,70 @@ Cost throughRoutine(Park& p) {
     if (rs.value(0, QStringLiteral("RESID")).toLongLong() < 1)
         qFatal("completion refused: %s",
                qPrintable(rs.value(0, QStringLiteral("MESSAGE")).toString()));
-    return cost;
 }
 
-// The same rows written directly, with statements prepared once.
+// The same rows written directly, with statements prepared once: the basket profile, the
+// reservation with the columns the routine fills, its operation, four guests and the quota. What
+// comes from the sale is bound, as any client must; what is the same for every sale is written
+// into the statements.
 struct Direct {
-    sql::lite::Stmt basket, res, guest, quota;
+    sql::lite::Stmt basket, res, operation, guest, quota;
     explicit Direct(sqlite3* h)
         : basket(h, QString::fromLatin1(kBasketSql)
                         .replace(QLatin1String(":UID"), QLatin1String("?1"))
                         .replace(QLatin1String(":NOW"), QLatin1String("?2"))),
           res(h,
               "INSERT INTO PACKAGETOUR_RESERVATION (UID, PORTALID, PNR, BASKETPROFILEID, "
-              "PACKAGETOURID, BOOTHNO, "
-              "SALECHANNEL, INCOMETYPE, TOURSTART, FORDATE, ADULT, CHILD, BABY, SP1, SP2, "
-              "MARKETID, TCCITIZEN, "
-              "SESSIONID, CHARGED_AMOUNT, SALETOTAL, RESPRICE_LAST, CREATIONDATE, CREATION_DATE, "
-              "CREATORID, "
-              "ISDELETED, RESSTATEID, REPRINT_RECEIPT, OPERATIONID) VALUES (?1, 282, ?2, ?3, ?4, "
-              "1, 1, 2, "
-              "'2027-03-01', '2027-03-01 00:00:00.000', 4, 0, 0, 0, 0, 1444, 1, ?5, 400, 400, 400, "
-              "'2027-03-01', ?6, 1, 0, 0, 0, NULL)"),
+              "PACKAGETOURID, BOOTHNO, SALECHANNEL, PRINTEDNAME, PRINTEDPRICE, INCOMETYPE, "
+              "TOURSTART, FORDATE, ADULT, CHILD, BABY, SP1, SP2, TICKETTYPEID, PORTALSELLERID, "
+              "CAMPAIGNID, CAMPAIGNCODE, MARKETID, TCCITIZEN, SESSIONID, CHARGED_AMOUNT, "
+              "SALETOTAL, "
+              "RESPRICE_LAST, CREATIONDATE, CREATION_DATE, CREATORID, ISDELETED, RESSTATEID, "
+              "REPRINT_RECEIPT) VALUES (?1, 282, ?2, ?3, ?4, ?5, ?6, NULL, NULL, ?7, ?8, ?9, ?10, "
+              "?11, ?12, ?13, ?14, NULL, NULL, NULL, NULL, ?15, ?16, ?17, ?18, ?19, ?18, ?20, ?21, "
+              "?22, 0, 0, 0)"),
+          operation(h, "UPDATE PACKAGETOUR_RESERVATION SET OPERATIONID = ?1 WHERE ID = ?1"),
           guest(h,
                 "INSERT INTO PACKAGETOUR_RESERVATION_GUEST (UID, RESID, PORTALID, TYPE, NAME, "
-                "SURNAME, "
-                "PERSON_AMOUNT, PERSON_TOTAL_AMOUNT, VALIDEND, SORTORDER, TCCITIZEN, ISDISABLED, "
-                "ISDELETED, "
-                "LASTUPDATE) VALUES (?1, ?2, 282, 'ADULT', 'Ali', 'Veli', 100, 100, '2027-03-01 "
-                "00:00:00.000', "
-                "?3, 1, 0, 0, ?4)"),
-          quota(h, "UPDATE PACKAGETOUR SET RESCOUNT = IFNULL(RESCOUNT, 0) + 4 WHERE ID = ?1") {}
+                "SURNAME, EMAIL, PHONE, IDNO, CARDNO, DEPART, AUTHOR, PERSON_AMOUNT, "
+                "PERSON_TOTAL_AMOUNT, VALIDEND, SORTORDER, BIRTHDATE, TCCITIZEN, GUESTID, "
+                "ISDISABLED, ISDELETED, LASTUPDATE, LASTUPUSERID) VALUES (?1, ?2, 282, ?3, ?4, ?5, "
+                "NULL, NULL, NULL, NULL, NULL, NULL, ?6, ?6, ?7, ?8, NULL, ?9, NULL, 0, 0, ?10, "
+                "?11)"),
+          quota(h, "UPDATE PACKAGETOUR SET RESCOUNT = IFNULL(RESCOUNT, 0) + ?2 WHERE ID = ?1") {}
 
-    Cost run(Park& p, qint64 n) {
+    void run(Park& p, qint64 n, bench::Samples& samples) {
         const QString basketUid = u'{' + uid() + u'}', resUid = u'{' + uid() + u'}';
         const QStringList guests = {u'{' + uid() + u'}', u'{' + uid() + u'}', u'{' + uid() + u'}',
                                     u'{' + uid() + u'}'};
-        const QString now = QStringLiteral("2027-03-01 10:00:00.000");
+        const QDate today = os::Clock::today();
+        const QString now = sql::lite::dateTimeText(os::Clock::now());
+        const QString day = sql::lite::dateText(today);
+        const QString midnight = sql::lite::dateTimeText(today, QTime(0, 0));
         const QString pnr = QStringLiteral("B%1").arg(n % 100000, 5, 10, QLatin1Char('0'));
-        return measure([&] {
-            sql::lite::execScript(p.h, QStringLiteral("BEGIN"));
+        const QString session = u'{' + p.session + u'}';
+        samples.time([&] {
+            sql::lite::execScript(p.h, QStringLiteral("BEGIN IMMEDIATE"));
             basket.bind(1, basketUid).bind(2, now).exec();
             basket.reset();
             const qint64 basketId = sqlite3_last_insert_rowid(p.h);
-            res.bind(1, resUid)
-                .bind(2, pnr)
-                .bind(3, basketId)
-                .bind(4, p.tour)
-                .bind(5, p.session)
-                .bind(6, now)
-                .exec();
+            const QVariant values[] = {resUid,   pnr,   basketId, p.tour, 1,   1, 2,    day,
+                                       midnight, 4,     0,        0,      0,   0, 1444, true,
+                                       session,  400.0, 400.0,    day,    now, 1};
+            for (int i = 0; i < int(std::size(values)); ++i) res.bind(i + 1, values[i]);
+            res.exec();
             res.reset();
             const qint64 resId = sqlite3_last_insert_rowid(p.h);
+            operation.bind(1, resId).exec();
+            operation.reset();
             for (int i = 0; i < guests.size(); ++i) {
-                guest.bind(1, guests[i]).bind(2, resId).bind(3, i + 1).bind(4, now).exec();
+                guest.bind(1, guests[i]).bind(2, resId).bind(3, QStringLiteral("ADULT"));
+                guest.bind(4, QStringLiteral("Ali")).bind(5, QStringLiteral("Veli")).bind(6, 100.0);
+                guest.bind(7, midnight).bind(8, i + 1).bind(9, true).bind(10, now).bind(11, 1);
+                guest.exec();
                 guest.reset();
             }
-            quota.bind(1, p.tour).exec();
+            quota.bind(1, p.tour).bind(2, 4).exec();
             quota.reset();
             sql::lite::execScript(p.h, QStringLiteral("COMMIT"));
         });
@@ -202,25 +188,20 @@ struct Direct {
 void BM_CompletionVsDirect(benchmark::State& state) {
     Park& p = park();
     Direct direct(p.h);
-    Cost routine, plain;
+    bench::Samples routine, plain;
     qint64 n = 0;
     for (auto _ : state) {
-        // Alternate so that both see the same growing tables and the same WAL state.
-        plain += direct.run(p, n);
-        routine += throughRoutine(p);
+        // Alternate so that both see the same growing tables and the same log.
+        direct.run(p, n, plain);
+        throughRoutine(p, routine);
         ++n;
     }
-    state.counters["direct_us"] = plain.wall / double(n);
-    state.counters["routine_us"] = routine.wall / double(n);
-    state.counters["ratio"] = routine.wall / plain.wall;
-    state.counters["cpu_ratio"] = routine.cpu / plain.cpu;
+    bench::reportRatio(state, "routine", routine, "direct", plain);
+    // One sale in a thousand: whether the slowest sales are a pattern or a stray stall.
+    state.counters["routine_p999_us"] = routine.quantile(0.999);
+    state.counters["direct_p999_us"] = plain.quantile(0.999);
 }
-// A busy machine moves single runs a lot: the median of several repetitions is the figure.
-BENCHMARK(BM_CompletionVsDirect)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(1.0)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CompletionVsDirect)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The table dataset against kit/sql directly, both variants in the same iterations:
 //   BM_OpenTicketList  opening a TDDSet of the ticket list's first 100 rows (and reading every
-//                      value) / running its generated statement through the connection and
-//                      reading every value.
+//                      value) / the raw prepared statement of the same rows, every column read;
+//                      per operation, alternating (tddset_*, raw_*, ratio_p50, ratio_p99).
 //   BM_GroupPost1000   a cached group's post of 1,000 inserted rows / the same INSERTs sent
 //                      directly in one transaction.
 // Counter "ratio" = dataset time / direct time.
@@ -17,11 +17,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/benchpark.h"
+#include "bench/benchstats.h"
 #include "dataset/tddset.h"
 #include "dataset/tddtransaction.h"
 #include "kit/os/clock.h"
 #include "kit/sql/connection.h"
-#include "bench/benchpark.h"
+#include "kit/sql/sqlite.h"
 #include "parkdb/demo.h"
 #include "parkdb/parkdb.h"
 #include "parkdb/schema_ddl.h"
@@ -44,30 +46,34 @@ void BM_OpenTicketList(benchmark::State& state) {
     ds.eTop = QStringLiteral("100");
     ds.eOrder = QStringLiteral("RESID DESC, SERINO");
     const QString statement = dataset::generateSelect(ds.selectSettings());
-    conn.execute(statement);  // the connection is open and the statement prepared for both
+    conn.execute(statement);  // the connection is open and the statement prepared
+    // The rawest read of the same rows: one prepared statement, every column of every row.
+    sql::lite::Stmt raw(conn.sqliteHandle(),
+                        "SELECT * FROM VW_TOURTICKETLIST ORDER BY RESID DESC, SERINO LIMIT 100");
 
-    Clock::duration tDataset{}, tDirect{};
-    qint64 n = 0;
+    bench::Samples opened, direct;
+    int rows = 0, rawRows = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        ds.close();
-        ds.open();
-        for (int r = 0; r < ds.recordCount(); ++r)
-            for (int f = 0; f < ds.fieldCount(); ++f)
-                benchmark::DoNotOptimize(ds.valueAt(r, ds.field(f)));
-        auto t1 = Clock::now();
-        const sql::ResultSet rs = conn.execute(statement);
-        for (const QVariantList& row : rs.rows)
-            for (const QVariant& v : row) benchmark::DoNotOptimize(v);
-        auto t2 = Clock::now();
-        if (rs.rowCount() != ds.recordCount()) state.SkipWithError("row counts differ");
-        tDataset += t1 - t0;
-        tDirect += t2 - t1;
-        ++n;
+        opened.time([&] {
+            ds.close();
+            ds.open();
+            for (int r = 0; r < ds.recordCount(); ++r)
+                for (int f = 0; f < ds.fieldCount(); ++f)
+                    benchmark::DoNotOptimize(ds.valueAt(r, ds.field(f)));
+            rows = ds.recordCount();
+        });
+        direct.time([&] {
+            rawRows = 0;
+            const int n = raw.columnCount();
+            while (raw.step()) {
+                for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(raw.value(i));
+                ++rawRows;
+            }
+            raw.reset();
+        });
     }
-    state.counters["dataset_us"] = us(tDataset).count() / double(n);
-    state.counters["direct_us"] = us(tDirect).count() / double(n);
-    state.counters["ratio"] = us(tDataset).count() / us(tDirect).count();
+    if (rows != rawRows) state.SkipWithError("row counts differ");
+    bench::reportRatio(state, "tddset", opened, "raw", direct);
 }
 
 void BM_GroupPost1000(benchmark::State& state) {
@@ -133,7 +139,7 @@ void BM_GroupPost1000(benchmark::State& state) {
     state.counters["ratio"] = us(tGroup).count() / us(tDirect).count();
 }
 
-BENCHMARK(BM_OpenTicketList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenTicketList)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_GroupPost1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

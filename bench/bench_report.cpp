@@ -1,9 +1,10 @@
 // Report engine figures, each against the rawest code doing the same work, in the same run:
 //  - PDF of 1,000 ticket pages (demo ticket template, Code 128 of the PNR on each) against
-//    drawing the same texts and the same bar rectangles straight to QPdfWriter;
+//    drawing the same texts and the same bar rectangles straight to QPdfWriter, per whole PDF
+//    and per page;
 //  - loading the demo ticket template and laying it out over 100 records, against reading the
 //    same file with QXmlStreamReader and reading the same 100 records' fields.
-// One operation is one whole PDF / one whole load-and-layout; the sides alternate.
+// One operation is one whole PDF, one page, or one whole load-and-layout; the sides alternate.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include "kit/data/memtable.h"
 #include "kit/report/barcode.h"
 #include "kit/report/exports.h"
+#include "kit/report/pagerenderer.h"
 #include "kit/report/report.h"
 
 using namespace Qt::StringLiterals;
@@ -53,62 +55,116 @@ void fillTickets(data::MemTable& t, int n) {
                         QDateTime(QDate(2026, 12, 21), QTime(10, 15))});
 }
 
-// The baseline: every text of the prepared pages and every bar rectangle, drawn directly.
-QByteArray rawPdf(const report::PreparedReport& pages) {
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    QPdfWriter w(&buf);
-    w.setResolution(600);
-    w.setPageLayout(
-        QPageLayout(QPageSize(QSizeF(140, 51), QPageSize::Millimeter), QPageLayout::Portrait, {}));
-    QPainter p(&w);
-    p.scale(600.0 / 96, 600.0 / 96);
-    for (size_t i = 0; i < pages.pages.size(); ++i) {
-        if (i) w.newPage();
-        for (const report::DrawItem& it : pages.pages[i].items) {
-            if (it.kind == report::DrawItem::Text) {
-                p.setFont(it.font);
-                p.drawText(it.rect, Qt::TextWordWrap, it.text);
-            } else if (it.kind == report::DrawItem::Bars) {
-                const auto& b = *it.barcode;
-                const double sx = it.rect.width() / b.width, sy = it.rect.height() / b.height;
-                p.setPen(Qt::NoPen);
-                p.setBrush(Qt::black);
-                for (const QRectF& r : b.bars)
-                    p.drawRect(QRectF(it.rect.left() + r.x() * sx, it.rect.top() + r.y() * sy,
-                                      r.width() * sx, r.height() * sy));
-            }
+// The baseline: every text of a prepared page and every bar rectangle, drawn directly.
+void drawRawPage(QPainter& p, const report::PageModel& page) {
+    for (const report::DrawItem& it : page.items) {
+        if (it.kind == report::DrawItem::Text) {
+            // QPainter draws no text with the bars' NoPen: set it back, or the texts after the
+            // first bar code would cost nothing.
+            p.setPen(Qt::black);
+            p.setFont(it.font);
+            p.drawText(it.rect, Qt::TextWordWrap, it.text);
+        } else if (it.kind == report::DrawItem::Bars) {
+            const auto& b = *it.barcode;
+            const double sx = it.rect.width() / b.width, sy = it.rect.height() / b.height;
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            for (const QRectF& r : b.bars)
+                p.drawRect(QRectF(it.rect.left() + r.x() * sx, it.rect.top() + r.y() * sy,
+                                  r.width() * sx, r.height() * sy));
         }
     }
-    p.end();
-    return out;
 }
 
-void BM_TicketPdf1000VsRawPdf(benchmark::State& state) {
-    ensureApp();
-    data::MemTable tickets(u"frBilet"_s);
-    fillTickets(tickets, 1000);
+// A 600 dpi writer of 140 x 51 mm pages into memory, as the engine's PDF export opens it.
+struct RawWriter {
+    QByteArray out;
+    QBuffer buf{&out};
+    QPdfWriter w{&buf};
+    QPainter p;
+    RawWriter() {
+        buf.open(QIODevice::WriteOnly);
+        w.setResolution(600);
+        w.setPageLayout(QPageLayout(QPageSize(QSizeF(140, 51), QPageSize::Millimeter),
+                                    QPageLayout::Portrait, {}));
+        p.begin(&w);
+        p.scale(600.0 / 96, 600.0 / 96);
+    }
+};
+
+QByteArray rawPdf(const report::PreparedReport& pages) {
+    RawWriter raw;
+    for (size_t i = 0; i < pages.pages.size(); ++i) {
+        if (i) raw.w.newPage();
+        drawRawPage(raw.p, pages.pages[i]);
+    }
+    raw.p.end();
+    return raw.out;
+}
+
+struct TicketRun {
+    data::MemTable tickets{u"frBilet"_s};
     report::Report r;
-    r.data().bindDataSet(u"frBilet"_s, &tickets);
-    r.loadFromFile(templatePath());
-    const report::PreparedReport reference = r.prepare();
-    tavro::bench::Samples engine, raw, layoutOnly;
+    TicketRun() {
+        ensureApp();
+        fillTickets(tickets, 1000);
+        r.data().bindDataSet(u"frBilet"_s, &tickets);
+        r.loadFromFile(templatePath());
+    }
+};
+
+// One operation: a whole 1,000-page PDF. The engine's side lays the pages out from the data
+// and writes them; the raw side only draws the already prepared texts and bars.
+void BM_TicketPdf1000VsRawPdf(benchmark::State& state) {
+    TicketRun run;
+    const report::PreparedReport reference = run.r.prepare();
+    tavro::bench::Samples engine, raw, drawOnly, layoutOnly;
     for (auto _ : state) {
         engine.time([&] {
-            const report::PreparedReport& pages = r.prepare();
+            const report::PreparedReport& pages = run.r.prepare();
             benchmark::DoNotOptimize(report::pdfData(pages).size());
         });
         raw.time([&] { benchmark::DoNotOptimize(rawPdf(reference).size()); });
-        layoutOnly.time([&] { benchmark::DoNotOptimize(r.prepare().pages.size()); });
+        drawOnly.time([&] { benchmark::DoNotOptimize(report::pdfData(reference).size()); });
+        raw.time([&] { benchmark::DoNotOptimize(rawPdf(reference).size()); });
+        layoutOnly.time([&] { benchmark::DoNotOptimize(run.r.prepare().pages.size()); });
     }
-    // Where the engine's time goes: the layout (expressions, bar codes) alone.
-    tavro::bench::report(state, "engine_layout_only_1000_pages", layoutOnly);
     tavro::bench::reportRatio(state, "engine_1000_pages", engine, "raw_qpdfwriter_1000_pages", raw);
+    // The drawing alone: the engine's PDF export of the prepared pages against the same raw runs.
+    tavro::bench::reportRatio(state, "engine_pdf_of_prepared_1000_pages", drawOnly,
+                              "raw_qpdfwriter_1000_pages", raw, "draw_");
+    tavro::bench::report(state, "engine_layout_only_1000_pages", layoutOnly);
     state.counters["engine_pages_per_s_p50"] = 1000.0 / (engine.median() / 1e6);
+    state.counters["engine_pages_per_s_p99"] = 1000.0 / (engine.p99() / 1e6);
     state.counters["raw_pages_per_s_p50"] = 1000.0 / (raw.median() / 1e6);
 }
-BENCHMARK(BM_TicketPdf1000VsRawPdf)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TicketPdf1000VsRawPdf)->Iterations(11)->Unit(benchmark::kMillisecond);
+
+// One operation: one page drawn into an open PDF and the page written out (newPage compresses
+// it). Two writers stay open side by side and take the pages in turn.
+void BM_TicketPdfPageVsRawPage(benchmark::State& state) {
+    TicketRun run;
+    const report::PreparedReport& pages = run.r.prepare();
+    tavro::bench::Samples engine, raw;
+    for (auto _ : state) {
+        RawWriter engineSide, rawSide;
+        report::PageRenderer renderer;
+        for (const report::PageModel& page : pages.pages) {
+            engine.time([&] {
+                renderer.paint(engineSide.p, page, 1.0);
+                engineSide.w.newPage();
+            });
+            raw.time([&] {
+                drawRawPage(rawSide.p, page);
+                rawSide.w.newPage();
+            });
+        }
+        engineSide.p.end();
+        rawSide.p.end();
+    }
+    tavro::bench::reportRatio(state, "engine_page", engine, "raw_qpdfwriter_page", raw);
+}
+BENCHMARK(BM_TicketPdfPageVsRawPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndLayout100VsXmlRead(benchmark::State& state) {
     ensureApp();

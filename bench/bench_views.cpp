@@ -1,6 +1,7 @@
 // The ticket and card views on a park with a million guests: the list's first 100 rows and the
 // searches by PNR, card number and identity number, each against the equivalent indexed query
-// on the base tables, run in the same iterations. Counter "ratio" = view time / base time.
+// on the base tables, alternating in the same run; per operation (view_*, base_*, ratio_p50,
+// ratio_p99 = view / base).
 //
 // TAVRO_BENCH_GUESTS sets the number of guests (default 1000000). The park is generated once and
 // kept in the system temporary folder, keyed by that number and the schema.
@@ -12,9 +13,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/benchpark.h"
+#include "bench/benchstats.h"
 #include "kit/os/clock.h"
 #include "kit/sql/sqlite.h"
-#include "bench/benchpark.h"
 #include "parkdb/demo.h"
 #include "parkdb/parkdb.h"
 #include "parkdb/schema.h"
@@ -23,7 +25,6 @@
 namespace {
 
 using namespace tavro;
-using Clock = std::chrono::steady_clock;
 
 using bench::guestCount;
 using bench::parkDir;
@@ -70,30 +71,28 @@ int stepAll(sql::lite::Stmt& st) {
     return rows;
 }
 
-// Runs `view` and `base` alternately with the same key and reports both times and their ratio.
+// Runs `view` and `base` alternately with the same key and reports both per operation
+// (view_*, base_*) and the ratios of their medians and 99th percentiles.
 void compare(benchmark::State& state, const char* view, const char* base, const QStringList& keys) {
     sqlite3* db = park().handle.get();
     sql::lite::Stmt v(db, view), b(db, base);
-    Clock::duration tv{}, tb{};
+    bench::Samples tv, tb;
     qint64 n = 0;
     for (auto _ : state) {
         const QString key = keys.isEmpty() ? QString() : keys[int(n % keys.size())];
-        auto t0 = Clock::now();
-        if (!key.isNull()) v.bind(1, key);
-        const int rv = stepAll(v);
-        auto t1 = Clock::now();
-        if (!key.isNull()) b.bind(1, key);
-        const int rb = stepAll(b);
-        auto t2 = Clock::now();
-        tv += t1 - t0;
-        tb += t2 - t1;
+        int rv = 0, rb = 0;
+        tv.time([&] {
+            if (!key.isNull()) v.bind(1, key);
+            rv = stepAll(v);
+        });
+        tb.time([&] {
+            if (!key.isNull()) b.bind(1, key);
+            rb = stepAll(b);
+        });
         if (rv != rb) state.SkipWithError("view and base query returned different row counts");
         ++n;
     }
-    using us = std::chrono::duration<double, std::micro>;
-    state.counters["view_us"] = us(tv).count() / double(n);
-    state.counters["base_us"] = us(tb).count() / double(n);
-    state.counters["ratio"] = us(tv).count() / us(tb).count();
+    bench::reportRatio(state, "view", tv, "base", tb);
 }
 
 void BM_TicketListTop100(benchmark::State& state) {
@@ -103,7 +102,7 @@ void BM_TicketListTop100(benchmark::State& state) {
             "JOIN PACKAGETOUR T ON T.ID = R.PACKAGETOURID "
             "WHERE R.PORTALID = 282 AND IFNULL(T.ISCARDREQUIRED, 0) = 0 "
             "AND IFNULL(R.ISDELETED, 0) = 0 AND IFNULL(R.RESSTATEID, 0) = 0 "
-            "AND R.CLONEDFROMID IS NULL ORDER BY G.RESID DESC, G.SORTORDER LIMIT 100",
+            "AND R.CLONEDFROMID IS NULL ORDER BY R.ID DESC, G.SORTORDER LIMIT 100",
             {});
 }
 

@@ -61,9 +61,8 @@ DemoPark createDemoPark(const QString& dir, const QDate& today) {
     std::vector<std::future<QString>> hashes;
     for (size_t i = 0; i < std::size(kUsers); ++i) {
         passwords.append(newPassword());
-        hashes.push_back(std::async(std::launch::async, [p = passwords.last()] {
-            return hashPassword(p);
-        }));
+        hashes.push_back(
+            std::async(std::launch::async, [p = passwords.last()] { return hashPassword(p); }));
     }
 
     ParkHandle h(QDir(dir).absoluteFilePath(kPlatformFile));
@@ -71,17 +70,22 @@ DemoPark createDemoPark(const QString& dir, const QDate& today) {
     lite::execScript(db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
         addDemoReferenceData(db, today);
-        lite::Stmt stdUser(db, "INSERT INTO STDUSER (ID, ADMINLEVEL, FULLNAME, FIRSTNAME, LASTNAME, "
+        lite::Stmt stdUser(db,
+                           "INSERT INTO STDUSER (ID, ADMINLEVEL, FULLNAME, FIRSTNAME, LASTNAME, "
                            "EMAIL, ISDISABLED) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0)");
-        lite::Stmt portal(db, "INSERT INTO PORTAL_USER (ID, PORTALID, EMAIL, PASSWORDHASH, NAME, "
-                              "STDUSERID, ISCORP, ISDISABLED, ISDELETED) "
-                              "VALUES (?1, 282, ?2, ?3, ?4, ?1, 1, 0, 0)");
+        lite::Stmt portal(db,
+                          "INSERT INTO PORTAL_USER (ID, PORTALID, EMAIL, PASSWORDHASH, NAME, "
+                          "STDUSERID, ISCORP, ISDISABLED, ISDELETED) "
+                          "VALUES (?1, 282, ?2, ?3, ?4, ?1, 1, 0, 0)");
         for (size_t i = 0; i < std::size(kUsers); ++i) {
             const DemoUser& u = kUsers[i];
             const QString email = QString::fromUtf8(u.email);
             const QString full = QString::fromUtf8(u.first) + u' ' + QString::fromUtf8(u.last);
             const QString& password = passwords[int(i)];
-            stdUser.bind(1, u.id).bind(2, u.level).bind(3, full).bind(4, QString::fromUtf8(u.first));
+            stdUser.bind(1, u.id)
+                .bind(2, u.level)
+                .bind(3, full)
+                .bind(4, QString::fromUtf8(u.first));
             stdUser.bind(5, QString::fromUtf8(u.last)).bind(6, email);
             stdUser.exec();
             stdUser.reset();

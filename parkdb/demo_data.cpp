@@ -107,12 +107,10 @@ struct Price {
     double adult, child, baby, sp1, sp2;
 };
 const Price kBoothPrices[] = {
-    {4920, 750, 500, 0, 375, 0},      {4921, 450, 300, 0, 225, 0},
-    {4925, 1900, 1300, 0, 950, 0},    {4930, 2500, 2000, 0, 1250, 0},
-    {4926, 1800, 1500, 0, 900, 0},    {4927, 400, 300, 0, 200, 0},
-    {4940, 150, 150, 0, 75, 0},       {4941, 100, 100, 0, 50, 0},
-    {4950, 50, 50, 50, 50, 50},       {4951, 8.5, 8.5, 8.5, 8.5, 8.5},
-    {4960, 600, 400, 0, 300, 0},      {4961, 300, 200, 0, 150, 0},
+    {4920, 750, 500, 0, 375, 0},     {4921, 450, 300, 0, 225, 0},   {4925, 1900, 1300, 0, 950, 0},
+    {4930, 2500, 2000, 0, 1250, 0},  {4926, 1800, 1500, 0, 900, 0}, {4927, 400, 300, 0, 200, 0},
+    {4940, 150, 150, 0, 75, 0},      {4941, 100, 100, 0, 50, 0},    {4950, 50, 50, 50, 50, 50},
+    {4951, 8.5, 8.5, 8.5, 8.5, 8.5}, {4960, 600, 400, 0, 300, 0},   {4961, 300, 200, 0, 150, 0},
 };
 
 // How many units of each currency one lira buys (rounded mid-market figures).
@@ -120,18 +118,19 @@ struct Rate {
     const char* code;
     double perLira;
 };
-const Rate kRates[] = {{"TRY", 1},       {"EUR", 0.0275},  {"USD", 0.0287}, {"GBP", 0.0229},
-                       {"SAR", 0.1077},  {"IRR", 1208.0},  {"AUD", 0.0452}, {"CHF", 0.0257},
-                       {"RUB", 2.61},    {"JPY", 4.42},    {"AED", 0.1054}, {"AZN", 0.0488},
-                       {"CAD", 0.0401},  {"DKK", 0.2052},  {"NOK", 0.3184}, {"SEK", 0.3015},
-                       {"CNY", 0.2081},  {"KWD", 0.0088},  {"QAR", 0.1045}, {"BYN", 0.0939}};
+const Rate kRates[] = {{"TRY", 1},      {"EUR", 0.0275}, {"USD", 0.0287}, {"GBP", 0.0229},
+                       {"SAR", 0.1077}, {"IRR", 1208.0}, {"AUD", 0.0452}, {"CHF", 0.0257},
+                       {"RUB", 2.61},   {"JPY", 4.42},   {"AED", 0.1054}, {"AZN", 0.0488},
+                       {"CAD", 0.0401}, {"DKK", 0.2052}, {"NOK", 0.3184}, {"SEK", 0.3015},
+                       {"CNY", 0.2081}, {"KWD", 0.0088}, {"QAR", 0.1045}, {"BYN", 0.0939}};
 
 void addRates(sqlite3* db) {
-    lite::Stmt st(db,
-                  "INSERT INTO PACKAGETOUR_EXCURSIONRATES (PORTALID, PORTALSELLERID, PACKAGETOURID, "
-                  "MARKETID, TICKETTYPEID, CAMPAIGNID, CURRENCY, ADULTPRICE, CHILDPRICE, BABYPRICE, "
-                  "SP1PRICE, SP2PRICE, BOOTHENABLED, ISDELETED) "
-                  "VALUES (282, ?1, ?2, ?3, NULL, ?4, 'TRY', ?5, ?6, ?7, ?8, ?9, 1, 0)");
+    lite::Stmt st(
+        db,
+        "INSERT INTO PACKAGETOUR_EXCURSIONRATES (PORTALID, PORTALSELLERID, PACKAGETOURID, "
+        "MARKETID, TICKETTYPEID, CAMPAIGNID, CURRENCY, ADULTPRICE, CHILDPRICE, BABYPRICE, "
+        "SP1PRICE, SP2PRICE, BOOTHENABLED, ISDELETED) "
+        "VALUES (282, ?1, ?2, ?3, NULL, ?4, 'TRY', ?5, ?6, ?7, ?8, ?9, 1, 0)");
     auto add = [&](const QVariant& seller, const Price& p, int market, double factor,
                    const QVariant& campaign = {}) {
         st.bind(1, seller).bind(2, p.tour).bind(3, market).bind(4, campaign);
@@ -164,9 +163,9 @@ void addExchangeRates(sqlite3* db, const QDate& today) {
         cols += ", \"" + QByteArray(r.code) + '"';
         params += ", ?" + QByteArray::number(i++);
     }
-    lite::Stmt st(db, QByteArray("INSERT INTO STDEXCHANGERATES (" + cols + ") VALUES (" + params +
-                                 ")")
-                          .constData());
+    lite::Stmt st(db,
+                  QByteArray("INSERT INTO STDEXCHANGERATES (" + cols + ") VALUES (" + params + ")")
+                      .constData());
     for (int day = 0; day < 365; ++day) {
         st.bind(1, gen::dateText(today.addDays(day)));
         int k = 2;

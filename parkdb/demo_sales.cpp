@@ -35,9 +35,10 @@ void addDemoSales(sqlite3* db, const QDate& today) {
     family.created = QDateTime(yesterday, QTime(10, 15));
     family.tourStart = yesterday;
     family.printedName = QStringLiteral("Günlük Giriş");
-    family.guests = {guest("{6F1C2A10-1001-4A00-8000-000000000001}", "ADULT", "Ayşe", "Yılmaz", 750),
-                     guest("{6F1C2A10-1001-4A00-8000-000000000002}", "ADULT", "Mehmet", "Yılmaz", 750),
-                     guest("{6F1C2A10-1001-4A00-8000-000000000003}", "CHILD", "Elif", "Yılmaz", 500)};
+    family.guests = {
+        guest("{6F1C2A10-1001-4A00-8000-000000000001}", "ADULT", "Ayşe", "Yılmaz", 750),
+        guest("{6F1C2A10-1001-4A00-8000-000000000002}", "ADULT", "Mehmet", "Yılmaz", 750),
+        guest("{6F1C2A10-1001-4A00-8000-000000000003}", "CHILD", "Elif", "Yılmaz", 500)};
     family.guests[0].passes = {{QDateTime(yesterday, QTime(10, 40)), 3},
                                {QDateTime(yesterday, QTime(14, 5)), 7}};
     family.cash = 2000;
@@ -91,8 +92,9 @@ void addDemoSales(sqlite3* db, const QDate& today) {
     agency.marketId = 1453;
     agency.created = QDateTime(today, QTime(9, 5));
     agency.tourStart = today;
-    agency.guests = {guest("{6F1C2A10-1004-4A00-8000-000000000001}", "ADULT", "John", "Smith", 3420),
-                     guest("{6F1C2A10-1004-4A00-8000-000000000002}", "ADULT", "Mary", "Smith", 3420)};
+    agency.guests = {
+        guest("{6F1C2A10-1004-4A00-8000-000000000001}", "ADULT", "John", "Smith", 3420),
+        guest("{6F1C2A10-1004-4A00-8000-000000000002}", "ADULT", "Mary", "Smith", 3420)};
     for (auto& g : agency.guests) g.validEnd = today.addDays(6);
     agency.open = 6840;
     w.write(agency);
@@ -108,9 +110,12 @@ void addDemoSales(sqlite3* db, const QDate& today) {
     web.tourStart = today;
     web.guests = {guest("{6F1C2A10-1005-4A00-8000-000000000001}", "ADULT", "Selin", "Aydın", 750)};
     web.card = 750;
-    web.basketProfileId = w.writeBasketProfile(
-        QStringLiteral("{6F1C2A10-2005-4A00-8000-000000000001}"), QStringLiteral("Selin"),
-        QStringLiteral("Aydın"), QStringLiteral("selin.aydin@example.com"), web.created, 750, false, 3);
+    web.htid = 500001;  // the web shop's reference: the kiosk finds the sale by it
+    web.paymentCardNo = gen::testCardNumber(1);
+    web.basketProfileId =
+        w.writeBasketProfile(QStringLiteral("{6F1C2A10-2005-4A00-8000-000000000001}"),
+                             QStringLiteral("Selin"), QStringLiteral("Aydın"),
+                             QStringLiteral("selin.aydin@example.com"), web.created, 750, false, 3);
     w.write(web);
 
     // Yesterday, cancelled: a deleted reservation that no list shows.
@@ -119,7 +124,8 @@ void addDemoSales(sqlite3* db, const QDate& today) {
     cancelled.pnr = QStringLiteral("DEMO06");
     cancelled.operationId = 0;
     cancelled.deleted = true;
-    cancelled.guests = {guest("{6F1C2A10-1006-4A00-8000-000000000001}", "ADULT", "Murat", "Koç", 750)};
+    cancelled.guests = {
+        guest("{6F1C2A10-1006-4A00-8000-000000000001}", "ADULT", "Murat", "Koç", 750)};
     cancelled.cash = 750;
     w.write(cancelled);
 }

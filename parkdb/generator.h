@@ -46,6 +46,8 @@ struct Reservation {
     QDate tourStart;
     double cash = 0, card = 0, open = 0;
     qint64 basketProfileId = 0;  // 0: none
+    int htid = 0;                // online sale's reference (web shop); 0: a booth sale
+    QString paymentCardNo;       // KKARTNO: the card an online sale was paid with
     bool deleted = false;
     QString printedName;
     QList<Guest> guests;
@@ -54,7 +56,7 @@ struct Reservation {
 // Prepared inserts on one handle; the caller holds the transaction. Keys are assigned here
 // (one above the tables' current maximum), so guests and passes can refer to them at once.
 class SalesWriter {
-public:
+  public:
     explicit SalesWriter(sqlite3* db);
 
     // Writes the reservation, its guests, their passes and, for guests with an IDNO, a
@@ -67,12 +69,14 @@ public:
 
     qint64 nextReservationId() const { return m_nextRes; }
 
-private:
+  private:
     sqlite3* m_db;
     sql::lite::Stmt m_res, m_guest, m_pass, m_hotel, m_basket;
     qint64 m_nextRes = 1, m_nextGuest = 1, m_nextHotel = 1, m_nextBasket = 1;
 };
 
+// A 16-digit card number of the test range (passes the Luhn check), distinct for distinct n.
+QString testCardNumber(qint64 n);
 // A PNR derived from a reservation ID: distinct IDs give distinct codes (a bijection on the
 // first 31^6 IDs), in the booth's code alphabet.
 QString pnrFor(qint64 id);

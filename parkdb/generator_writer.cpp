@@ -10,8 +10,9 @@ using sql::lite::Stmt;
 constexpr int kPortal = 282;
 
 qint64 nextId(sqlite3* db, const char* table) {
-    return sql::lite::scalar(db, QStringLiteral("SELECT IFNULL(MAX(ID), 0) + 1 FROM %1")
-                                     .arg(QLatin1String(table)))
+    return sql::lite::scalar(
+               db,
+               QStringLiteral("SELECT IFNULL(MAX(ID), 0) + 1 FROM %1").arg(QLatin1String(table)))
         .toLongLong();
 }
 
@@ -27,6 +28,21 @@ void run(Stmt& st) {
 }
 
 }  // namespace
+
+QString testCardNumber(qint64 n) {
+    // 15 digits of the 4000 00.. test range, then the Luhn check digit.
+    QString digits = QStringLiteral("4000%1").arg(n % 100000000000LL, 11, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i) {
+        int d = digits.at(digits.size() - 1 - i).digitValue();
+        if (i % 2 == 0) {
+            d *= 2;
+            if (d > 9) d -= 9;
+        }
+        sum += d;
+    }
+    return digits + QString::number((10 - sum % 10) % 10);
+}
 
 QString pnrFor(qint64 id) {
     static const char kAlphabet[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
@@ -77,15 +93,16 @@ QString dateText(const QDate& d) {
 
 SalesWriter::SalesWriter(sqlite3* db)
     : m_db(db),
-      m_res(db,
-            "INSERT INTO PACKAGETOUR_RESERVATION (ID, UID, PORTALID, PNR, OPERATIONID, "
-            "BASKETPROFILEID, PACKAGETOURID, BOOTHNO, SALECHANNEL, PAYMENTCASH, PAYMENTCARD, "
-            "PAYMENTOPEN, SALETOTAL, CHARGED_AMOUNT, PRINTEDNAME, PRINTEDPRICE, INCOMETYPE, "
-            "CAMPAIGNID, MARKETID, TCCITIZEN, TICKETTYPEID, PORTALSELLERID, ISDELETED, RESSTATEID, "
-            "FORDATE, TOURSTART, ADULT, CHILD, BABY, SP1, SP2, CREATIONDATE, CREATION_DATE, "
-            "CREATORID, REPRINT_RECEIPT, PRINTED_COUNT) VALUES (?1, ?2, 282, ?3, ?4, ?5, ?6, ?7, ?8, "
-            "?9, ?10, ?11, ?12, ?12, ?13, ?12, ?14, ?15, ?16, ?17, ?18, ?19, ?20, 0, ?21, ?22, ?23, "
-            "?24, ?25, ?26, ?27, ?28, ?29, ?30, 0, 1)"),
+      m_res(
+          db,
+          "INSERT INTO PACKAGETOUR_RESERVATION (ID, UID, PORTALID, PNR, OPERATIONID, "
+          "BASKETPROFILEID, PACKAGETOURID, BOOTHNO, SALECHANNEL, PAYMENTCASH, PAYMENTCARD, "
+          "PAYMENTOPEN, SALETOTAL, CHARGED_AMOUNT, PRINTEDNAME, PRINTEDPRICE, INCOMETYPE, "
+          "CAMPAIGNID, MARKETID, TCCITIZEN, TICKETTYPEID, PORTALSELLERID, ISDELETED, RESSTATEID, "
+          "FORDATE, TOURSTART, ADULT, CHILD, BABY, SP1, SP2, CREATIONDATE, CREATION_DATE, "
+          "CREATORID, REPRINT_RECEIPT, PRINTED_COUNT, HTID, KKARTNO) VALUES (?1, ?2, 282, ?3, ?4, "
+          "?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?12, ?13, ?12, ?14, ?15, ?16, ?17, ?18, ?19, ?20, 0, "
+          "?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, 0, 1, ?31, ?32)"),
       m_guest(db,
               "INSERT INTO PACKAGETOUR_RESERVATION_GUEST (ID, UID, RESID, PORTALID, NAME, SURNAME, "
               "TCCITIZEN, BIRTHDATE, EMAIL, PHONE, TYPE, IDNO, CARDNO, SORTORDER, VALIDEND, "
@@ -136,6 +153,7 @@ qint64 SalesWriter::write(const Reservation& r) {
         .bind(22, dateText(r.tourStart));
     for (int i = 0; i < 5; ++i) m_res.bind(23 + i, counts[i]);
     m_res.bind(28, dateText(r.created.date())).bind(29, created).bind(30, r.creatorId);
+    m_res.bind(31, orNull(qint64(r.htid))).bind(32, orNull(r.paymentCardNo));
     run(m_res);
 
     int sort = 0;
@@ -179,8 +197,8 @@ qint64 SalesWriter::writeBasketProfile(const QString& uid, const QString& name,
     m_basket.bind(5, orNull(email)).bind(6, company ? 1 : 0);
     m_basket.bind(7, company ? QVariant(name + QStringLiteral(" Ltd. Şti.")) : QVariant());
     m_basket.bind(8, dateTimeText(created)).bind(9, total);
-    m_basket.bind(10, name + QStringLiteral(" - ") + created.date().toString(u"dd.MM.yyyy") +
-                          u' ' + created.time().toString(u"HH:mm"));
+    m_basket.bind(10, name + QStringLiteral(" - ") + created.date().toString(u"dd.MM.yyyy") + u' ' +
+                          created.time().toString(u"HH:mm"));
     m_basket.bind(11, taxFormat);
     run(m_basket);
     return id;

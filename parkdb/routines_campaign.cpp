@@ -29,7 +29,7 @@ ResultSet spUseCampaign(ProcedureCall& call) {
         rs.rows.append(refused);
         return rs;
     }
-    const ResultSet hit = lite::query(
+    const ResultSet hit = lite::cachedQuery(
         call.db,
         QStringLiteral(
             "SELECT C.ID, IFNULL(C.MAXPAX, 0), IFNULL(C.MINPAX, 0) FROM PACKAGETOUR_CAMPAIGN C "
@@ -60,13 +60,13 @@ ResultSet spCampaignCodeIns(ProcedureCall& call) {
     if (code.size() > kMaxCodeLength)
         throw SqlError(
             QStringLiteral("Kampanya kodu en fazla %1 karakter olabilir.").arg(kMaxCodeLength));
-    const QVariant exists = lite::scalar(
+    const QVariant exists = lite::cachedScalar(
         call.db,
         QStringLiteral("SELECT 1 FROM PACKAGETOUR_CAMPAIGN WHERE ID = ?1 AND PORTALID = ?2"),
         {*campaign, *portal});
     if (exists.isNull())
         throw SqlError(QStringLiteral("Kampanya bulunamadı: ") + QString::number(*campaign));
-    lite::exec(
+    lite::cachedExec(
         call.db,
         QStringLiteral(
             "INSERT INTO PACKAGETOUR_CAMPAIGN_CODE (PORTALID, CAMPAIGNID, CODE, ISUSED, "
@@ -83,7 +83,8 @@ void addCampaignRoutines(RoutineRegistry& registry) {
     registry.addProcedure(
         {QStringLiteral("SP_PORTAL_TOUR_USECAMPAIGN"),
          {QStringLiteral("@PORTALID"), QStringLiteral("@CODE"), QStringLiteral("@SESSION")},
-         spUseCampaign});
+         spUseCampaign,
+         true});
     registry.addProcedure(
         {QStringLiteral("SP_PACKAGETOUR_CAMPAIGNCODE_INS"),
          {QStringLiteral("@PORTALID"), QStringLiteral("@CAMPAIGNID"), QStringLiteral("@CODE")},

@@ -1,6 +1,8 @@
 // SP_PORTAL_TOUR_COMPLETERES: one reservation with its guests, inside the booth's transaction.
+#include <QLocale>
 #include <QRandomGenerator>
 
+#include "kit/os/clock.h"
 #include "kit/sql/sqlite.h"
 #include "parkdb/routines_people.h"
 #include "parkdb/routines_util.h"
@@ -107,25 +109,27 @@ bool readCount(const ProcedureCall& call, const char* name, qint64* out) {
 qint64 hotelGuestFor(sqlite3* db, qint64 portal, const Person& p) {
     const QVariant cardNo = p.cardNo.isEmpty() ? QVariant() : QVariant(p.cardNo);
     if (!p.idNo.isEmpty()) {
-        const QVariant id = lite::scalar(
+        const QVariant id = lite::cachedScalar(
             db,
             QStringLiteral(
                 "SELECT ID FROM HOTEL_GUEST WHERE NATIONALIDNO = ?1 ORDER BY ID LIMIT 1"),
             {p.idNo});
         if (!id.isNull()) {
             if (!cardNo.isNull())
-                lite::exec(db, QStringLiteral("UPDATE HOTEL_GUEST SET CARDNO = ?2 WHERE ID = ?1"),
-                           {id, cardNo});
+                lite::cachedExec(db,
+                                 QStringLiteral("UPDATE HOTEL_GUEST SET CARDNO = ?2 WHERE ID = ?1"),
+                                 {id, cardNo});
             return id.toLongLong();
         }
     }
-    lite::exec(db,
-               QStringLiteral(
-                   "INSERT INTO HOTEL_GUEST (PORTALID, NATIONALIDNO, CARDNO, NAME, SURNAME, EMAIL, "
-                   "PHONE, BIRTHDATE, BLACKLIST) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)"),
-               {portal, p.idNo.isEmpty() ? QVariant() : QVariant(p.idNo), cardNo, p.name, p.surname,
-                p.email, p.phone,
-                p.birthDate.isValid() ? QVariant(dateTimeText(p.birthDate)) : QVariant()});
+    lite::cachedExec(
+        db,
+        QStringLiteral(
+            "INSERT INTO HOTEL_GUEST (PORTALID, NATIONALIDNO, CARDNO, NAME, SURNAME, EMAIL, "
+            "PHONE, BIRTHDATE, BLACKLIST) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)"),
+        {portal, p.idNo.isEmpty() ? QVariant() : QVariant(p.idNo), cardNo, p.name, p.surname,
+         p.email, p.phone,
+         p.birthDate.isValid() ? QVariant(dateTimeText(p.birthDate)) : QVariant()});
     return sqlite3_last_insert_rowid(db);
 }
 
@@ -146,23 +150,29 @@ ResultSet spCompleteRes(ProcedureCall& call) {
     const auto tourId = toInt(call.arg(QStringLiteral("@TOURID")));
     if (!tourId) return refusal(QStringLiteral("Ürün belirtilmedi."));
 
-    const ResultSet tour = lite::query(
+    const ResultSet tour = lite::cachedQuery(
         db,
         QStringLiteral("SELECT NAME, PORTALID, IFNULL(ISDISABLED, 0), IFNULL(ISDELETED, 0), "
                        "IFNULL(QUOTA, 0) - IFNULL(RESCOUNT, 0), IFNULL(VALIDPERIOD, 1), "
-                       "IFNULL(ISCARDREQUIRED, 0) FROM PACKAGETOUR WHERE ID = ?1"),
+                       "IFNULL(ISCARDREQUIRED, 0), IFNULL(BOOTHENABLED, 0) FROM PACKAGETOUR "
+                       "WHERE ID = ?1"),
         {*tourId});
     if (tour.isEmpty() || toInt(tour.value(0, 1)) != portal)
         return refusal(QStringLiteral("Ürün bulunamadı: ") + QString::number(*tourId));
     const QString tourName = tour.value(0, 0).toString();
     if (tour.value(0, 2).toLongLong() != 0 || tour.value(0, 3).toLongLong() != 0)
         return refusal(QStringLiteral("Ürün satışa kapalı: ") + tourName);
+    if (tour.value(0, 7).toLongLong() != 1)
+        return refusal(QStringLiteral("Ürün gişede satılamaz: ") + tourName);
     const qint64 free = tour.value(0, 4).toLongLong();
     const qint64 validDays = std::max<qint64>(1, tour.value(0, 5).toLongLong());
     const bool cardProduct = tour.value(0, 6).toLongLong() != 0;
 
     const QDate forDate = toDate(call.arg(QStringLiteral("@FORDATE")));
     if (!forDate.isValid()) return refusal(QStringLiteral("Ziyaret tarihi geçersiz."));
+    if (forDate < os::Clock::today())
+        return refusal(QStringLiteral("Ziyaret tarihi geçmiş bir gün olamaz: ") +
+                       forDate.toString(QStringLiteral("dd.MM.yyyy")));
 
     Counts n;
     if (!readCount(call, "@ADULT", &n.adult) || !readCount(call, "@CHILDCOUNT", &n.child) ||
@@ -198,8 +208,8 @@ ResultSet spCompleteRes(ProcedureCall& call) {
     if (const QString uid = toText(call.arg(QStringLiteral("@BASKETPROFILEID"))); !uid.isEmpty()) {
         const QString key = guidWithBraces(uid);
         if (key.isEmpty()) return refusal(QStringLiteral("Sepet profili geçersiz: ") + uid);
-        basketId =
-            lite::scalar(db, QStringLiteral("SELECT ID FROM BASKET_PROFILE WHERE UID = ?1"), {key});
+        basketId = lite::cachedScalar(
+            db, QStringLiteral("SELECT ID FROM BASKET_PROFILE WHERE UID = ?1"), {key});
         if (basketId.isNull()) return refusal(QStringLiteral("Sepet profili bulunamadı: ") + uid);
     }
 
@@ -208,16 +218,62 @@ ResultSet spCompleteRes(ProcedureCall& call) {
     if (const QVariant v = call.arg(QStringLiteral("@PORTALSELLERID"));
         !toText(v).isEmpty() && toInt(v) != 0) {
         const auto id = toKey(v);
-        if (!id ||
-            lite::scalar(db, QStringLiteral("SELECT 1 FROM PORTAL_SELLER WHERE ID = ?1"), {*id})
-                .isNull())
-            return refusal(QStringLiteral("Acente bulunamadı: ") + toText(v));
+        const ResultSet agency =
+            id ? lite::cachedQuery(
+                     db,
+                     QStringLiteral("SELECT COMPANYNAME, IFNULL(ISDELETED, 0) + "
+                                    "IFNULL(ISDISABLED, 0) FROM PORTAL_SELLER WHERE ID = ?1"),
+                     {*id})
+               : ResultSet();
+        if (agency.isEmpty()) return refusal(QStringLiteral("Acente bulunamadı: ") + toText(v));
+        if (agency.value(0, 1).toLongLong() != 0)
+            return refusal(QStringLiteral("Acente silinmiş veya pasif: ") +
+                           agency.value(0, 0).toString());
         sellerId = *id;
+    }
+
+    // The platform's own price: the booth may charge less only by the agency's commission.
+    {
+        Counts priced = n;
+        if (priced.total() == 0) {
+            for (const Person& p : people.people) {
+                const QString& t = p.type;
+                (t == u"CHILD"      ? priced.child
+                 : t == u"BABY"     ? priced.baby
+                 : t == u"DISABLED" ? priced.sp1
+                 : t == u"GUIDE"    ? priced.sp2
+                                    : priced.adult) += 1;
+            }
+        }
+        PriceChoice choice;
+        choice.portal = *portal;
+        choice.tour = *tourId;
+        choice.session = call.arg(QStringLiteral("@SESSION"));
+        choice.seller = sellerId;
+        choice.market = call.arg(QStringLiteral("@MARKETID"));
+        choice.ticketType = call.arg(QStringLiteral("@TICKETTYPEID"));
+        choice.campaign = call.arg(QStringLiteral("@CAMPAIGNID"));
+        choice.date = forDate;
+        choice.knownSession = &session;
+        const qint64 perType[] = {priced.adult, priced.child, priced.baby, priced.sp1, priced.sp2};
+        double least = 0;
+        for (int type = 0; type < 5; ++type) {
+            if (perType[type] == 0) continue;
+            const auto p = priceOfOne(db, choice, type);
+            if (!p) return refusal(QStringLiteral("Ürün fiyatı tanımlı değil: ") + tourName);
+            least += perType[type] * (p->price - std::max(0.0, p->commission));
+        }
+        if (std::min(charged, saleTotal) + 0.005 < least)
+            return refusal(
+                QStringLiteral("Satış tutarı ürün fiyatının altında: %1 TL yerine %2 TL")
+                    .arg(QLocale(QLocale::Turkish).toString(least, 'f', 2),
+                         QLocale(QLocale::Turkish).toString(std::min(charged, saleTotal), 'f', 2)));
     }
 
     // Guest keys are unique across the platform: a repeated UID is a sale already written.
     if (!people.people.isEmpty()) {
-        lite::Stmt seen(db, "SELECT 1 FROM PACKAGETOUR_RESERVATION_GUEST WHERE UID = ?1");
+        lite::Stmt& seen = lite::cached(
+            db, QStringLiteral("SELECT 1 FROM PACKAGETOUR_RESERVATION_GUEST WHERE UID = ?1"));
         for (const Person& p : people.people) {
             seen.bind(1, p.uid);
             const bool exists = seen.step();
@@ -228,7 +284,7 @@ ResultSet spCompleteRes(ProcedureCall& call) {
 
     // Quota: the check and the raise are one statement, so two booths cannot both take the last
     // seat.
-    const int raised = lite::exec(
+    const int raised = lite::cachedExec(
         db,
         QStringLiteral("UPDATE PACKAGETOUR SET RESCOUNT = IFNULL(RESCOUNT, 0) + ?2 WHERE ID = ?1 "
                        "AND IFNULL(QUOTA, 0) - IFNULL(RESCOUNT, 0) >= ?2"),
@@ -241,7 +297,8 @@ ResultSet spCompleteRes(ProcedureCall& call) {
 
     QString pnr;
     {
-        lite::Stmt taken(db, "SELECT 1 FROM PACKAGETOUR_RESERVATION WHERE PNR = ?1");
+        lite::Stmt& taken = lite::cached(
+            db, QStringLiteral("SELECT 1 FROM PACKAGETOUR_RESERVATION WHERE PNR = ?1"));
         for (int i = 0; i < kPnrAttempts && pnr.isEmpty(); ++i) {
             const QString candidate = randomPnr(*QRandomGenerator::system());
             taken.bind(1, candidate);
@@ -255,39 +312,41 @@ ResultSet spCompleteRes(ProcedureCall& call) {
     const QString resUid = newGuid();
     const QString campaignCode = toText(call.arg(QStringLiteral("@CAMPAIGNCODE")));
     const auto campaignId = toKey(call.arg(QStringLiteral("@CAMPAIGNID")));
-    const QStringList resColumns = {QStringLiteral("UID"),
-                                    QStringLiteral("PORTALID"),
-                                    QStringLiteral("PNR"),
-                                    QStringLiteral("BASKETPROFILEID"),
-                                    QStringLiteral("PACKAGETOURID"),
-                                    QStringLiteral("BOOTHNO"),
-                                    QStringLiteral("SALECHANNEL"),
-                                    QStringLiteral("PRINTEDNAME"),
-                                    QStringLiteral("PRINTEDPRICE"),
-                                    QStringLiteral("INCOMETYPE"),
-                                    QStringLiteral("TOURSTART"),
-                                    QStringLiteral("FORDATE"),
-                                    QStringLiteral("ADULT"),
-                                    QStringLiteral("CHILD"),
-                                    QStringLiteral("BABY"),
-                                    QStringLiteral("SP1"),
-                                    QStringLiteral("SP2"),
-                                    QStringLiteral("TICKETTYPEID"),
-                                    QStringLiteral("PORTALSELLERID"),
-                                    QStringLiteral("CAMPAIGNID"),
-                                    QStringLiteral("CAMPAIGNCODE"),
-                                    QStringLiteral("MARKETID"),
-                                    QStringLiteral("TCCITIZEN"),
-                                    QStringLiteral("SESSIONID"),
-                                    QStringLiteral("CHARGED_AMOUNT"),
-                                    QStringLiteral("SALETOTAL"),
-                                    QStringLiteral("RESPRICE_LAST"),
-                                    QStringLiteral("CREATIONDATE"),
-                                    QStringLiteral("CREATION_DATE"),
-                                    QStringLiteral("CREATORID"),
-                                    QStringLiteral("ISDELETED"),
-                                    QStringLiteral("RESSTATEID"),
-                                    QStringLiteral("REPRINT_RECEIPT")};
+    // Built once: the completion runs once per group of every sale.
+    static const QString kReservationInsert =
+        insertSql("PACKAGETOUR_RESERVATION", {QStringLiteral("UID"),
+                                              QStringLiteral("PORTALID"),
+                                              QStringLiteral("PNR"),
+                                              QStringLiteral("BASKETPROFILEID"),
+                                              QStringLiteral("PACKAGETOURID"),
+                                              QStringLiteral("BOOTHNO"),
+                                              QStringLiteral("SALECHANNEL"),
+                                              QStringLiteral("PRINTEDNAME"),
+                                              QStringLiteral("PRINTEDPRICE"),
+                                              QStringLiteral("INCOMETYPE"),
+                                              QStringLiteral("TOURSTART"),
+                                              QStringLiteral("FORDATE"),
+                                              QStringLiteral("ADULT"),
+                                              QStringLiteral("CHILD"),
+                                              QStringLiteral("BABY"),
+                                              QStringLiteral("SP1"),
+                                              QStringLiteral("SP2"),
+                                              QStringLiteral("TICKETTYPEID"),
+                                              QStringLiteral("PORTALSELLERID"),
+                                              QStringLiteral("CAMPAIGNID"),
+                                              QStringLiteral("CAMPAIGNCODE"),
+                                              QStringLiteral("MARKETID"),
+                                              QStringLiteral("TCCITIZEN"),
+                                              QStringLiteral("SESSIONID"),
+                                              QStringLiteral("CHARGED_AMOUNT"),
+                                              QStringLiteral("SALETOTAL"),
+                                              QStringLiteral("RESPRICE_LAST"),
+                                              QStringLiteral("CREATIONDATE"),
+                                              QStringLiteral("CREATION_DATE"),
+                                              QStringLiteral("CREATORID"),
+                                              QStringLiteral("ISDELETED"),
+                                              QStringLiteral("RESSTATEID"),
+                                              QStringLiteral("REPRINT_RECEIPT")});
     auto intOrNull = [&](const char* name) {
         const auto v = toInt(call.arg(QString::fromLatin1(name)));
         return v ? QVariant(*v) : QVariant();
@@ -297,61 +356,62 @@ ResultSet spCompleteRes(ProcedureCall& call) {
         return v ? QVariant(*v) : QVariant();
     };
     const QString printedName = toText(call.arg(QStringLiteral("@PRINTEDNAME")));
-    lite::exec(db, insertSql("PACKAGETOUR_RESERVATION", resColumns),
-               {resUid,
-                *portal,
-                pnr,
-                basketId,
-                *tourId,
-                intOrNull("@BOOTHNO"),
-                intOrNull("@SALECHANNEL"),
-                printedName.isEmpty() ? QVariant() : QVariant(printedName),
-                printedPrice,
-                intOrNull("@INCOMETYPE"),
-                forDate.toString(QStringLiteral("yyyy-MM-dd")),
-                dateTimeText(forDate),
-                n.adult,
-                n.child,
-                n.baby,
-                n.sp1,
-                n.sp2,
-                keyOrNull("@TICKETTYPEID"),
-                sellerId,
-                campaignId ? QVariant(*campaignId) : QVariant(),
-                campaignCode.isEmpty() ? QVariant() : QVariant(campaignCode),
-                keyOrNull("@MARKETID"),
-                intOrNull("@TCCITIZEN"),
-                guidWithBraces(toText(call.arg(QStringLiteral("@SESSION")))),
-                charged,
-                saleTotal,
-                charged,
-                now.left(10),
-                now,
-                session.userId,
-                0,
-                0,
-                0});
+    lite::cachedExec(db, kReservationInsert,
+                     {resUid,
+                      *portal,
+                      pnr,
+                      basketId,
+                      *tourId,
+                      intOrNull("@BOOTHNO"),
+                      intOrNull("@SALECHANNEL"),
+                      printedName.isEmpty() ? QVariant() : QVariant(printedName),
+                      printedPrice,
+                      intOrNull("@INCOMETYPE"),
+                      sql::lite::dateText(forDate),
+                      dateTimeText(forDate),
+                      n.adult,
+                      n.child,
+                      n.baby,
+                      n.sp1,
+                      n.sp2,
+                      keyOrNull("@TICKETTYPEID"),
+                      sellerId,
+                      campaignId ? QVariant(*campaignId) : QVariant(),
+                      campaignCode.isEmpty() ? QVariant() : QVariant(campaignCode),
+                      keyOrNull("@MARKETID"),
+                      intOrNull("@TCCITIZEN"),
+                      guidWithBraces(toText(call.arg(QStringLiteral("@SESSION")))),
+                      charged,
+                      saleTotal,
+                      charged,
+                      now.left(10),
+                      now,
+                      session.userId,
+                      0,
+                      0,
+                      0});
     const qint64 resId = sqlite3_last_insert_rowid(db);
     // Until the booth groups its reservations, each one is its own operation.
-    lite::exec(db,
-               QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET OPERATIONID = ?1 WHERE ID = ?1"),
-               {resId});
+    lite::cachedExec(
+        db, QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET OPERATIONID = ?1 WHERE ID = ?1"),
+        {resId});
 
     if (!people.people.isEmpty()) {
-        const QStringList guestColumns = {
-            QStringLiteral("UID"),           QStringLiteral("RESID"),
-            QStringLiteral("PORTALID"),      QStringLiteral("TYPE"),
-            QStringLiteral("NAME"),          QStringLiteral("SURNAME"),
-            QStringLiteral("EMAIL"),         QStringLiteral("PHONE"),
-            QStringLiteral("IDNO"),          QStringLiteral("CARDNO"),
-            QStringLiteral("DEPART"),        QStringLiteral("AUTHOR"),
-            QStringLiteral("PERSON_AMOUNT"), QStringLiteral("PERSON_TOTAL_AMOUNT"),
-            QStringLiteral("VALIDEND"),      QStringLiteral("SORTORDER"),
-            QStringLiteral("BIRTHDATE"),     QStringLiteral("TCCITIZEN"),
-            QStringLiteral("GUESTID"),       QStringLiteral("ISDISABLED"),
-            QStringLiteral("ISDELETED"),     QStringLiteral("LASTUPDATE"),
-            QStringLiteral("LASTUPUSERID")};
-        lite::Stmt insert(db, insertSql("PACKAGETOUR_RESERVATION_GUEST", guestColumns));
+        static const QString kGuestInsert =
+            insertSql("PACKAGETOUR_RESERVATION_GUEST",
+                      {QStringLiteral("UID"),           QStringLiteral("RESID"),
+                       QStringLiteral("PORTALID"),      QStringLiteral("TYPE"),
+                       QStringLiteral("NAME"),          QStringLiteral("SURNAME"),
+                       QStringLiteral("EMAIL"),         QStringLiteral("PHONE"),
+                       QStringLiteral("IDNO"),          QStringLiteral("CARDNO"),
+                       QStringLiteral("DEPART"),        QStringLiteral("AUTHOR"),
+                       QStringLiteral("PERSON_AMOUNT"), QStringLiteral("PERSON_TOTAL_AMOUNT"),
+                       QStringLiteral("VALIDEND"),      QStringLiteral("SORTORDER"),
+                       QStringLiteral("BIRTHDATE"),     QStringLiteral("TCCITIZEN"),
+                       QStringLiteral("GUESTID"),       QStringLiteral("ISDISABLED"),
+                       QStringLiteral("ISDELETED"),     QStringLiteral("LASTUPDATE"),
+                       QStringLiteral("LASTUPUSERID")});
+        lite::Stmt& insert = lite::cached(db, kGuestInsert);
         const QDate defaultEnd = forDate.addDays(validDays - 1);
         for (int i = 0; i < people.people.size(); ++i) {
             const Person& p = people.people[i];
@@ -389,7 +449,7 @@ ResultSet spCompleteRes(ProcedureCall& call) {
 
     // A single-use sub-code is spent by the sale that uses it.
     if (!campaignCode.isEmpty()) {
-        lite::exec(
+        lite::cachedExec(
             db,
             QStringLiteral(
                 "UPDATE PACKAGETOUR_CAMPAIGN_CODE SET ISUSED = 1, USEDDATE = ?3, USEDRESID = ?4 "

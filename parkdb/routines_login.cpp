@@ -11,7 +11,7 @@ Session findSession(sqlite3* db, const QVariant& session) {
     Session s;
     const QString id = guidWithBraces(toText(session));
     if (id.isEmpty()) return s;
-    const ResultSet rs = lite::query(
+    const ResultSet rs = lite::cachedQuery(
         db, QStringLiteral("SELECT USERID, PORTALSELLERID FROM PORTAL_SESSION WHERE ID = ?1"),
         {id});
     if (rs.isEmpty()) return s;
@@ -35,11 +35,11 @@ ResultSet valueResult(const QVariant& value) {
 // read-only or busy. A stored NULL counts as missing.
 QVariant readSetting(sqlite3* db, const QString& select, const QString& record,
                      const QVariantList& key, const QVariant& defaultValue) {
-    const ResultSet rs = lite::query(db, select, key);
+    const ResultSet rs = lite::cachedQuery(db, select, key);
     if (!rs.isEmpty() && !rs.value(0, 0).isNull()) return rs.value(0, 0).toString();
     if (rs.isEmpty()) {
         try {
-            lite::exec(db, record, QVariantList(key) << defaultValue);
+            lite::cachedExec(db, record, QVariantList(key) << defaultValue);
         } catch (const SqlError&) {
         }
     }
@@ -80,23 +80,25 @@ const QString& dummyHash() {
     return h;
 }
 
-// Checks @EMAIL and @PASSORRESID against the portal's accounts (salted hash; disabled or deleted
-// accounts and disabled users are refused). Success opens a PORTAL_SESSION row and returns
-// ID (the account), SESSION (the new GUID with braces), NAME and USERID (STDUSER); a refusal
-// returns no row and writes nothing.
-ResultSet spPortalLogin(ProcedureCall& call) {
+ResultSet loginShape() {
     ResultSet rs;
     rs.addColumn(QStringLiteral("ID"), QMetaType::LongLong);
     rs.addColumn(QStringLiteral("SESSION"), QMetaType::QString);
     rs.addColumn(QStringLiteral("NAME"), QMetaType::QString);
     rs.addColumn(QStringLiteral("USERID"), QMetaType::LongLong);
+    return rs;
+}
 
+// First half of the login, before any lock: checks @EMAIL and @PASSORRESID against the portal's
+// accounts (salted hash, slow on purpose; disabled or deleted accounts and disabled users are
+// refused) and leaves the account (ID, NAME, STDUSERID) in call.prepared, or nothing.
+void checkLogin(ProcedureCall& call) {
     const QString email = toText(call.arg(QStringLiteral("@EMAIL")));
     const QString password = call.arg(QStringLiteral("@PASSORRESID")).toString();
     const auto portal = toInt(call.arg(QStringLiteral("@PORTALID")));
-    if (email.isEmpty() || password.isEmpty() || !portal) return rs;
+    if (email.isEmpty() || password.isEmpty() || !portal) return;
 
-    const ResultSet user = lite::query(
+    const ResultSet user = lite::cachedQuery(
         call.db,
         QStringLiteral(
             "SELECT U.ID, U.PASSWORDHASH, IFNULL(NULLIF(U.NAME, ''), S.FULLNAME), U.STDUSERID, "
@@ -106,38 +108,49 @@ ResultSet spPortalLogin(ProcedureCall& call) {
         {email, *portal});
     if (user.isEmpty()) {
         verifyPassword(password, dummyHash());
-        return rs;
+        return;
     }
-    if (!verifyPassword(password, user.value(0, 1).toString())) return rs;
-    if (user.value(0, 4).toLongLong() != 0) return rs;
+    if (!verifyPassword(password, user.value(0, 1).toString())) return;
+    if (user.value(0, 4).toLongLong() != 0) return;
+    call.prepared = QVariantList{user.value(0, 0), user.value(0, 2), user.value(0, 3), *portal};
+}
 
+// Second half, under the write lock: a checked account opens a PORTAL_SESSION row and gets ID
+// (the account), SESSION (the new GUID with braces), NAME and USERID (STDUSER); a refusal
+// returns no row and writes nothing.
+ResultSet spPortalLogin(ProcedureCall& call) {
+    ResultSet rs = loginShape();
+    const QVariantList account = call.prepared.toList();
+    if (account.size() != 4) return rs;
     const QString session = newGuid();
     const QString now = nowText();
-    lite::exec(
+    lite::cachedExec(
         call.db,
         QStringLiteral(
             "INSERT INTO PORTAL_SESSION (ID, PORTALID, PORTALUSERID, USERID, PORTALSELLERID, "
             "CREATEDATE, LASTACCESS) VALUES (?1, ?2, ?3, ?4, NULL, ?5, ?5)"),
-        {session, *portal, user.value(0, 0), user.value(0, 3), now});
-    lite::exec(call.db, QStringLiteral("UPDATE PORTAL_USER SET LASTLOGIN = ?2 WHERE ID = ?1"),
-               {user.value(0, 0), now});
-    rs.rows.append(
-        {user.value(0, 0).toLongLong(), session, user.value(0, 2).toString(),
-         user.value(0, 3).isNull() ? QVariant() : QVariant(user.value(0, 3).toLongLong())});
+        {session, account[3], account[0], account[2], now});
+    lite::cachedExec(call.db, QStringLiteral("UPDATE PORTAL_USER SET LASTLOGIN = ?2 WHERE ID = ?1"),
+                     {account[0], now});
+    rs.rows.append({account[0].toLongLong(), session, account[1].toString(),
+                    account[2].isNull() ? QVariant() : QVariant(account[2].toLongLong())});
     return rs;
 }
 
 }  // namespace
 
 void addConfigRoutines(RoutineRegistry& registry) {
+    // A missing key is recorded best effort, so the readers need not wait for the write lock.
     registry.addProcedure({QStringLiteral("SP_READSTDCONFIG"),
                            {QStringLiteral("@PROGNAME"), QStringLiteral("@SECTIONSTR"),
                             QStringLiteral("@KEYSTR"), QStringLiteral("@DEFAULTVALUE")},
-                           spReadStdConfig});
+                           spReadStdConfig,
+                           true});
     registry.addProcedure(
         {QStringLiteral("SP_READPORTALCONFIG"),
          {QStringLiteral("@PORTALID"), QStringLiteral("@KEYSTR"), QStringLiteral("@DEFAULTVALUE")},
-         spReadPortalConfig});
+         spReadPortalConfig,
+         true});
 }
 
 void addLoginRoutines(RoutineRegistry& registry) {
@@ -145,7 +158,9 @@ void addLoginRoutines(RoutineRegistry& registry) {
         {QStringLiteral("SP_PORTAL_LOGIN"),
          {QStringLiteral("@HID"), QStringLiteral("@EMAIL"), QStringLiteral("@PASSORRESID"),
           QStringLiteral("@ISCORP"), QStringLiteral("@PORTALID")},
-         spPortalLogin});
+         spPortalLogin,
+         false,
+         checkLogin});
 }
 
 }  // namespace tavro::parkdb::detail

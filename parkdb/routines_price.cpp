@@ -68,7 +68,7 @@ qint64 count(const QVariantList& args, int i) {
 // type or market. Without a campaign row, a live campaign's DISCOUNTPERCENT applies to the plain
 // price. No row comes back when the session is unknown, the product is not the portal's or not
 // for sale, a counted person type has no price, or nobody is counted.
-ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
+ResultSet tourPrice(sqlite3* db, const QVariantList& args, const Session* known = nullptr) {
     ResultSet rs;
     rs.addColumn(QStringLiteral("PRICE"), QMetaType::Double);
     rs.addColumn(QStringLiteral("AGENCY_COMMISSION"), QMetaType::Double);
@@ -77,7 +77,7 @@ ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
     const auto tour = toInt(args.value(kTour));
     const QDate date = toDate(args.value(kDate));
     if (!portal || !tour || !date.isValid()) return rs;
-    const Session session = findSession(db, args.value(kSession));
+    const Session session = known ? *known : findSession(db, args.value(kSession));
     if (!session.found) return rs;
     // Person types the park has no price for are never sold.
     for (int i : {kTeen, kSenior, kStudent, kNobedChild, kNobedBaby, kSp3})
@@ -88,11 +88,12 @@ ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
     for (qint64 c : counts)
         if (c < 0) return rs;
 
-    if (lite::scalar(db,
-                     QStringLiteral("SELECT 1 FROM PACKAGETOUR WHERE ID = ?1 AND PORTALID = ?2 "
-                                    "AND IFNULL(ISDISABLED, 0) = 0 AND IFNULL(ISDELETED, 0) = 0"),
-                     {*tour, *portal})
-            .isNull())
+    if (!known && lite::cachedScalar(
+                      db,
+                      QStringLiteral("SELECT 1 FROM PACKAGETOUR WHERE ID = ?1 AND PORTALID = ?2 "
+                                     "AND IFNULL(ISDISABLED, 0) = 0 AND IFNULL(ISDELETED, 0) = 0"),
+                      {*tour, *portal})
+                      .isNull())
         return rs;
 
     // The agency: the argument, else the one stored on the session; its price template.
@@ -101,7 +102,7 @@ ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
     QVariant priceTemplate;  // NULL: the park's own booth prices
     double commissionRate = 0;
     if (const auto agencyId = toKey(agency)) {
-        const ResultSet a = lite::query(
+        const ResultSet a = lite::cachedQuery(
             db,
             QStringLiteral(
                 "SELECT IFNULL(PRICEPORTALSELLERID, ID), IFNULL(COMMISSIONRATE, 0) FROM "
@@ -117,7 +118,7 @@ ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
     QVariant campaign;
     double discount = 0;
     if (const auto c = toKey(args.value(kCampaign))) {
-        const ResultSet cr = lite::query(
+        const ResultSet cr = lite::cachedQuery(
             db,
             QStringLiteral(
                 "SELECT ID, IFNULL(DISCOUNTPERCENT, 0) FROM PACKAGETOUR_CAMPAIGN WHERE ID = ?1 "
@@ -132,7 +133,7 @@ ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
 
     const auto market = toKey(args.value(kMarket));
     const auto ticketType = toKey(args.value(kTicketType));
-    const ResultSet rate = lite::query(
+    const ResultSet rate = lite::cachedQuery(
         db,
         QStringLiteral(
             "SELECT ADULTPRICE, CHILDPRICE, BABYPRICE, SP1PRICE, SP2PRICE, CAMPAIGNID FROM "
@@ -165,6 +166,26 @@ ResultSet tourPrice(sqlite3* db, const QVariantList& args) {
 
 }  // namespace
 
+std::optional<PersonPrice> priceOfOne(sqlite3* db, const PriceChoice& c, int personType) {
+    static constexpr int kCountArg[] = {kAdult, kChild, kBaby, kSp1, kSp2};
+    if (personType < 0 || personType >= int(std::size(kCountArg))) return std::nullopt;
+    QVariantList args(kArgCount, QVariant(0));
+    args[kPortal] = c.portal;
+    args[kTour] = c.tour;
+    args[kTourDateId] = QVariant();
+    args[kDate] = c.date.toString(QStringLiteral("yyyy-MM-dd"));
+    args[kCurrency] = QStringLiteral("TRY");
+    args[kSession] = c.session;
+    args[kSeller] = c.seller;
+    args[kMarket] = c.market;
+    args[kTicketType] = c.ticketType;
+    args[kCampaign] = c.campaign;
+    args[kCountArg[personType]] = 1;
+    const ResultSet rs = tourPrice(db, args, c.knownSession);
+    if (rs.isEmpty()) return std::nullopt;
+    return PersonPrice{rs.value(0, 0).toDouble(), rs.value(0, 1).toDouble()};
+}
+
 void addPriceRoutines(RoutineRegistry& registry) {
     TableFunctionDef def;
     def.name = QStringLiteral("FN_PORTAL_TOURPRICE");
@@ -177,7 +198,7 @@ void addPriceRoutines(RoutineRegistry& registry) {
     Column commission = price;
     commission.name = QStringLiteral("AGENCY_COMMISSION");
     def.columns = {price, commission};
-    def.fn = tourPrice;
+    def.fn = [](sqlite3* db, const QVariantList& args) { return tourPrice(db, args); };
     registry.addTableFunction(std::move(def));
 }
 

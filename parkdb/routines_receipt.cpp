@@ -59,7 +59,7 @@ ResultSet spResListReceipt(ProcedureCall& call) {
     if (!op) return rs;
 
     // Guests of live reservations; a reservation without guest rows counts its persons.
-    const ResultSet src = lite::query(
+    const ResultSet src = lite::cachedQuery(
         db,
         QStringLiteral(
             "SELECT R.ID, IFNULL(T.PLU, 0), IFNULL(T.ISCARDREQUIRED, 0), IFNULL(R.REPRINT_RECEIPT, "
@@ -103,7 +103,7 @@ ResultSet spResListReceipt(ProcedureCall& call) {
         add(l);
     }
 
-    const ResultSet pay = lite::query(
+    const ResultSet pay = lite::cachedQuery(
         db,
         QStringLiteral("SELECT IFNULL(SUM(PAYMENTCASH), 0), IFNULL(SUM(PAYMENTCARD), 0), "
                        "IFNULL(SUM(PAYMENTOPEN), 0), "
@@ -158,35 +158,44 @@ ResultSet message(ProcedureCall& call, int code, const QString& text) {
 // so it leaves the live lists; its reservation loses the person and the amount, the product gets
 // the seat back, and the operation's stored payments shrink by the amount (cash first, then card,
 // then open account). A reservation without live guests is closed (RESSTATEID 2). Refusals
-// (unknown or refunded ticket, no reason, unknown user) come before any write; the text is in MSJ.
+// (unknown, refunded or used ticket, no reason, unknown user) come before any write; the text is
+// in MSJ.
 // The caller's savepoint undoes a call that fails half-way.
 ResultSet spCancelReservation(ProcedureCall& call) {
     sqlite3* db = call.db;
     const auto ticket = toInt(call.arg(QStringLiteral("@TICKETID")));
     if (!ticket) return message(call, 1, QStringLiteral("İade edilecek bilet belirtilmedi."));
-    const ResultSet g = lite::query(
+    const ResultSet g = lite::cachedQuery(
         db,
         QStringLiteral(
-            "SELECT G.RESID, IFNULL(G.ISDELETED, 0), IFNULL(G.PERSON_AMOUNT, 0), UPPER(G.TYPE), "
+            "SELECT G.RESID, IFNULL(G.ISDELETED, 0), IFNULL(G.PERSON_AMOUNT, 0), G.TYPE, "
             "IFNULL(R.OPERATIONID, R.ID), R.PACKAGETOURID FROM PACKAGETOUR_RESERVATION_GUEST G "
             "JOIN PACKAGETOUR_RESERVATION R ON R.ID = G.RESID WHERE G.ID = ?1"),
         {*ticket});
     if (g.isEmpty()) return message(call, 1, QStringLiteral("Bilet bulunamadı!"));
     if (g.value(0, 1).toLongLong() != 0)
         return message(call, 1, QStringLiteral("Bu bilet daha önce iade edilmiş!"));
+    // A ticket that has let its holder in has been used: its money is not paid back.
+    if (!lite::cachedScalar(db,
+                            QStringLiteral("SELECT 1 FROM PACKAGETOUR_RESERVATION_GUEST_PASSLOG "
+                                           "WHERE RESGUESTID = ?1 LIMIT 1"),
+                            {*ticket})
+             .isNull())
+        return message(call, 1, QStringLiteral("Turnikeden geçmiş bilet iade edilemez!"));
     const QString reason = toText(call.arg(QStringLiteral("@REASON")));
     if (reason.isEmpty()) return message(call, 1, QStringLiteral("İade nedeni yazılmalıdır."));
     const auto user = toInt(call.arg(QStringLiteral("@STDUSERID")));
     if (!user ||
-        lite::scalar(db, QStringLiteral("SELECT 1 FROM STDUSER WHERE ID = ?1"), {*user}).isNull())
+        lite::cachedScalar(db, QStringLiteral("SELECT 1 FROM STDUSER WHERE ID = ?1"), {*user})
+            .isNull())
         return message(call, 1, QStringLiteral("İadeyi yapan kullanıcı bulunamadı!"));
 
     const qint64 resId = g.value(0, 0).toLongLong();
     const double amount = g.value(0, 2).toDouble();
-    const QString type = g.value(0, 3).toString();
+    const QString type = g.value(0, 3).toString().trimmed().toUpper();
     const qint64 op = g.value(0, 4).toLongLong();
 
-    lite::exec(
+    lite::cachedExec(
         db,
         QStringLiteral("UPDATE PACKAGETOUR_RESERVATION_GUEST SET ISDELETED = 1, ISDISABLED = 1, "
                        "DISABLE_REASON = ?2, LASTUPUSERID = ?3, LASTUPDATE = ?4 WHERE ID = ?1"),
@@ -199,7 +208,7 @@ ResultSet spCancelReservation(ProcedureCall& call) {
     if (countColumn)
         setCount =
             QStringLiteral(", %1 = MAX(0, IFNULL(%1, 0) - 1)").arg(QLatin1String(countColumn));
-    lite::exec(
+    lite::cachedExec(
         db,
         QStringLiteral(
             "UPDATE PACKAGETOUR_RESERVATION SET SALETOTAL = MAX(0, IFNULL(SALETOTAL, 0) - ?2), "
@@ -210,7 +219,7 @@ ResultSet spCancelReservation(ProcedureCall& call) {
             "WHERE ID = ?1")
             .arg(setCount),
         {resId, amount, nowText(), *user});
-    lite::exec(
+    lite::cachedExec(
         db,
         QStringLiteral(
             "UPDATE PACKAGETOUR SET RESCOUNT = MAX(0, IFNULL(RESCOUNT, 0) - 1) WHERE ID = ?1"),
@@ -218,7 +227,7 @@ ResultSet spCancelReservation(ProcedureCall& call) {
 
     // The refund is paid out of what the sale took, in the order cash, card, open account.
     qint64 left = cents(amount);
-    const ResultSet payers = lite::query(
+    const ResultSet payers = lite::cachedQuery(
         db,
         QStringLiteral(
             "SELECT ID, IFNULL(PAYMENTCASH, 0), IFNULL(PAYMENTCARD, 0), IFNULL(PAYMENTOPEN, 0) "
@@ -236,11 +245,12 @@ ResultSet spCancelReservation(ProcedureCall& call) {
             changed = true;
         }
         if (changed)
-            lite::exec(db,
-                       QStringLiteral(
-                           "UPDATE PACKAGETOUR_RESERVATION SET PAYMENTCASH = ?2, PAYMENTCARD = ?3, "
-                           "PAYMENTOPEN = ?4 WHERE ID = ?1"),
-                       {payers.value(i, 0), p[0] / 100.0, p[1] / 100.0, p[2] / 100.0});
+            lite::cachedExec(
+                db,
+                QStringLiteral(
+                    "UPDATE PACKAGETOUR_RESERVATION SET PAYMENTCASH = ?2, PAYMENTCARD = ?3, "
+                    "PAYMENTOPEN = ?4 WHERE ID = ?1"),
+                {payers.value(i, 0), p[0] / 100.0, p[1] / 100.0, p[2] / 100.0});
     }
     return message(call, 0,
                    QStringLiteral("İade işlemi tamamlandı. İade tutarı: %1 TL")
@@ -252,7 +262,8 @@ ResultSet spCancelReservation(ProcedureCall& call) {
 void addReceiptRoutines(RoutineRegistry& registry) {
     registry.addProcedure({QStringLiteral("SP_RES_LIST_RECEIPT"),
                            {QStringLiteral("@OPERATIONID")},
-                           spResListReceipt});
+                           spResListReceipt,
+                           true});
     registry.addProcedure(
         {QStringLiteral("SP_CANCEL_PACKAGETOUR_RESERVATION"),
          {QStringLiteral("@TICKETID"), QStringLiteral("@OPERATIONID"), QStringLiteral("@RESID"),

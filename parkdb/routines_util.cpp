@@ -1,6 +1,5 @@
 #include "parkdb/routines_util.h"
 
-#include <QRegularExpression>
 #include <QUuid>
 
 #include "kit/os/clock.h"
@@ -69,23 +68,29 @@ QString toText(const QVariant& v) {
 }
 
 QString guidWithBraces(const QString& text) {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\{?([0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12})\\}?$"));
-    const QString t = text.trimmed();
-    const auto m = re.match(t);
-    if (!m.hasMatch()) return {};
-    // Braces must match: "{x" and "x}" are not GUID texts.
-    if (t.startsWith(u'{') != t.endsWith(u'}')) return {};
-    return u'{' + m.captured(1) + u'}';
+    // 8-4-4-4-12 hexadecimal digits, with both braces or neither.
+    QStringView t = QStringView(text).trimmed();
+    const bool braced = t.startsWith(u'{');
+    if (braced != t.endsWith(u'}')) return {};
+    if (braced) t = t.mid(1, t.size() - 2);
+    if (t.size() != 36) return {};
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = t[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-') return {};
+        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') ||
+                     (c >= u'A' && c <= u'F'))) {
+            return {};
+        }
+    }
+    return u'{' + t.toString() + u'}';
 }
 
 QString newGuid() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
-QString nowText() { return os::Clock::now().toString(QLatin1String(sql::lite::kDateTimeFormat)); }
+QString nowText() { return sql::lite::dateTimeText(os::Clock::now()); }
 
-QString dateTimeText(const QDate& d) {
-    return QDateTime(d, QTime(0, 0)).toString(QLatin1String(sql::lite::kDateTimeFormat));
-}
+QString dateTimeText(const QDate& d) { return sql::lite::dateTimeText(d, QTime(0, 0)); }
 
 sql::ResultSet emptyResult(std::initializer_list<const char*> columns) {
     sql::ResultSet rs;

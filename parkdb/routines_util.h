@@ -51,6 +51,21 @@ struct Session {
 };
 Session findSession(sqlite3* db, const QVariant& session);
 
+// The platform's price of one person of `personType` (0 adult, 1 child, 2 baby, 3 disabled,
+// 4 guide), as FN_PORTAL_TOURPRICE gives it for these choices; nullopt when there is none.
+struct PersonPrice {
+    double price = 0;
+    double commission = 0;
+};
+struct PriceChoice {
+    QVariant portal, tour, session, seller, market, ticketType, campaign;
+    QDate date;
+    // Set when the caller has found the session and checked the product itself: the session's
+    // own agency, and no second look-up of either.
+    const Session* knownSession = nullptr;
+};
+std::optional<PersonPrice> priceOfOne(sqlite3* db, const PriceChoice& choice, int personType);
+
 // A result set with the given column names and no rows.
 sql::ResultSet emptyResult(std::initializer_list<const char*> columns);
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cstring>
 
+#include "kit/sql/ext/sqlext.h"
 #include "kit/sql/sqlite.h"
 #include "parkdb/parkdb.h"
 #include "parkdb/schema_ddl.h"
@@ -15,40 +16,6 @@ namespace tavro::parkdb {
 namespace ddl {
 
 namespace {
-
-inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-
-// GUID texts without their braces.
-void guidSpan(const char*& p, int& n) {
-    if (n > 0 && p[0] == '{') ++p, --n;
-    if (n > 0 && p[n - 1] == '}') --n;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A text of the stored date-time form, completed to its full length: "2026-12-20" and
-// "2026-12-20T10:00" become "2026-12-20 00:00:00.000" and "2026-12-20 10:00:00.000". Any other
-// text is left as it is. Returns the length written to `out` (capacity 64).
-int dateTimeKey(const char* p, int n, char* out) {
-    static const char kPad[] = "0000-00-00 00:00:00.000";
-    constexpr int kFull = sizeof(kPad) - 1;
-    const bool dateLike = n >= 10 && n <= 64 && isDigit(p[0]) && isDigit(p[3]) && p[4] == '-' &&
-                          isDigit(p[5]) && isDigit(p[6]) && p[7] == '-' && isDigit(p[8]) &&
-                          isDigit(p[9]);
-    if (!dateLike) return -1;
-    std::memcpy(out, p, size_t(n));
-    if (n > 10 && out[10] == 'T') out[10] = ' ';
-    if (n >= kFull) return n;
-    std::memcpy(out + n, kPad + n, size_t(kFull - n));
-    return kFull;
-}
-
-int guidCollation(void*, int na, const void* a, int nb, const void* b) {
-    return compareGuid(a, na, b, nb);
-}
-int dateTimeCollation(void*, int na, const void* a, int nb, const void* b) {
-    return compareDateTime(a, na, b, nb);
-}
 
 QByteArray upperType(const QByteArray& line, int* typeEnd) {
     // Column name: a quoted or a bare identifier.
@@ -70,34 +37,16 @@ QByteArray upperType(const QByteArray& line, int* typeEnd) {
 }  // namespace
 
 int compareGuid(const void* a, int na, const void* b, int nb) {
-    auto pa = static_cast<const char*>(a);
-    auto pb = static_cast<const char*>(b);
-    guidSpan(pa, na);
-    guidSpan(pb, nb);
-    const int n = std::min(na, nb);
-    for (int i = 0; i < n; ++i) {
-        const char ca = lowerAscii(pa[i]), cb = lowerAscii(pb[i]);
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return na == nb ? 0 : (na < nb ? -1 : 1);
+    return sql::ext::compareGuid(a, na, b, nb);
 }
 
 int compareDateTime(const void* a, int na, const void* b, int nb) {
-    char ka[64], kb[64];
-    auto pa = static_cast<const char*>(a);
-    auto pb = static_cast<const char*>(b);
-    const int la = dateTimeKey(pa, na, ka);
-    const int lb = dateTimeKey(pb, nb, kb);
-    if (la >= 0) pa = ka, na = la;
-    if (lb >= 0) pb = kb, nb = lb;
-    const int c = std::memcmp(pa, pb, size_t(std::min(na, nb)));
-    if (c != 0) return c < 0 ? -1 : 1;
-    return na == nb ? 0 : (na < nb ? -1 : 1);
+    return sql::ext::compareDateTime(a, na, b, nb);
 }
 
 void registerCollations(sqlite3* db) {
-    sqlite3_create_collation_v2(db, "GUID", SQLITE_UTF8, nullptr, guidCollation, nullptr);
-    sqlite3_create_collation_v2(db, "DATETIME", SQLITE_UTF8, nullptr, dateTimeCollation, nullptr);
+    if (sql::ext::registerAll(db) != SQLITE_OK)
+        throw sql::SqlError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 QString withCollations(const char* body) {
@@ -115,7 +64,7 @@ QString withCollations(const char* body) {
             if (type == "UNIQUEIDENTIFIER")
                 coll = " COLLATE GUID";
             else if (type.contains("CHAR") || type.contains("TEXT"))
-                coll = " COLLATE NOCASE";
+                coll = " COLLATE TURKISH_CI_AS";
             else if (type == "DATETIME" || type == "DATE")
                 coll = " COLLATE DATETIME";
             if (coll) line.insert(typeEnd, coll);
@@ -143,7 +92,8 @@ QString exchangeRatesTable() {
     return ddl::createTable({"STDEXCHANGERATES", body.constData()});
 }
 
-// The catalogue as SQL Server's INFORMATION_SCHEMA.COLUMNS shows it, plus IS_COMPUTED.
+// The catalogue as SQL Server's INFORMATION_SCHEMA.COLUMNS shows it, plus IS_COMPUTED. Type
+// names are ASCII: the Turkish LOWER makes 'INT' 'ınt', which the REPLACE undoes.
 const char* kInfoSchemaView = R"(
 CREATE TEMP VIEW IF NOT EXISTS INFORMATION_SCHEMA_COLUMNS AS
 SELECT TABLE_NAME, COLUMN_NAME, COLUMN_DEFAULT, IS_NULLABLE, DATA_TYPE,
@@ -164,8 +114,9 @@ SELECT TABLE_NAME, COLUMN_NAME, COLUMN_DEFAULT, IS_NULLABLE, DATA_TYPE,
 FROM (
   SELECT m.name AS TABLE_NAME, p.name AS COLUMN_NAME, p.dflt_value AS COLUMN_DEFAULT,
     CASE WHEN p."notnull" <> 0 OR p.pk <> 0 THEN 'NO' ELSE 'YES' END AS IS_NULLABLE,
-    LOWER(TRIM(CASE WHEN INSTR(p.type, '(') > 0 THEN SUBSTR(p.type, 1, INSTR(p.type, '(') - 1)
-                    ELSE p.type END)) AS DATA_TYPE,
+    REPLACE(LOWER(TRIM(CASE WHEN INSTR(p.type, '(') > 0
+                            THEN SUBSTR(p.type, 1, INSTR(p.type, '(') - 1) ELSE p.type END)),
+            'ı', 'i') AS DATA_TYPE,
     CASE WHEN INSTR(p.type, '(') > 0
          THEN RTRIM(SUBSTR(p.type, INSTR(p.type, '(') + 1), ')') END AS ARGS,
     CASE WHEN INSTR(p.type, '(') > 0
@@ -221,7 +172,7 @@ void applyHandleSetup(sqlite3* db) {
     // Temporary objects live in memory. Set before the catalogue view is made: changing
     // temp_store later would drop every temporary object of the handle, the view included.
     lite::execScript(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
-    lite::execScript(db, QString::fromLatin1(kInfoSchemaView));
+    lite::execScript(db, QString::fromUtf8(kInfoSchemaView));
 }
 
 void registerSchemaHooks(sql::RoutineRegistry& registry) {
@@ -254,8 +205,8 @@ void createSchema(const QString& dir) {
 }
 
 ParkHandle::ParkHandle(const QString& path, Mode mode) {
-    const int flags = mode == Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                     : SQLITE_OPEN_READWRITE;
+    const int flags =
+        mode == Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
     if (mode != Create && !QFileInfo::exists(path))
         throw AppError(QStringLiteral("Veritabanı dosyası bulunamadı: ") + path);
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
@@ -275,7 +226,9 @@ ParkHandle::ParkHandle(const QString& path, Mode mode) {
 }
 
 ParkHandle::~ParkHandle() {
-    if (m_db) sqlite3_close_v2(m_db);
+    if (!m_db) return;
+    lite::dropCached(m_db);
+    sqlite3_close_v2(m_db);
 }
 
 void ParkHandle::checkpoint() {

@@ -57,7 +57,9 @@
 //
 // Comparisons behave as on the platform's SQL Server:
 //   - UNIQUEIDENTIFIER columns collate GUID: braces and letter case are ignored.
-//   - text columns collate NOCASE (the platform's case-insensitive collation).
+//   - text columns collate TURKISH_CI_AS (the platform's Turkish case-insensitive collation:
+//     i/İ and ı/I, Ç after C, ...); login e-mails and setting keys, which are ASCII names typed
+//     in any case, collate NOCASE.
 //   - DATETIME and DATE columns collate DATETIME: a missing time part counts as 00:00:00.000,
 //     so "VALIDEND = 'yyyy-mm-dd'" finds midnight values and BETWEEN takes whole days.
 //   - integer, bit and computed integer view columns compare equal to quoted literals ('5').
@@ -69,24 +71,25 @@
 
 namespace tavro::parkdb {
 
-// Collations and other per-handle set-up that the schema relies on.
+// Collations (kit/sql/ext) and other per-handle set-up that the schema relies on.
 void registerSchemaHooks(sql::RoutineRegistry& registry);
 
 // Creates the three database files in `dir` with every table, view and index (no data).
 // Existing files are replaced.
 void createSchema(const QString& dir);
 
-// What every handle on a park file needs: the GUID and DATETIME collations, WAL with
+// What every handle on a park file needs: the collations and Turkish text functions, WAL with
 // synchronous NORMAL and rare checkpoints (file databases), busy time-out 5000 ms, foreign keys
 // off (the platform's tables carry none the client relies on), temp_store MEMORY and the
 // temporary view INFORMATION_SCHEMA_COLUMNS (a later change of temp_store would drop it).
-// The registry's open hook runs this on every Connection.
+// The registry's open hook runs this on every Connection, which then waits for locks as long as
+// each statement's command time-out and leaves checkpoints to its background thread.
 void applyHandleSetup(sqlite3* db);
 
 // A raw handle on one park file with applyHandleSetup done; closes on destruction.
 // Throws AppError when the file is missing (Open) and SqlError when SQLite refuses it.
 class ParkHandle {
-public:
+  public:
     enum Mode { Open, Create };
     explicit ParkHandle(const QString& path, Mode mode = Open);
     ~ParkHandle();
@@ -97,7 +100,7 @@ public:
     // Copies the write-ahead log into the file and empties it.
     void checkpoint();
 
-private:
+  private:
     sqlite3* m_db = nullptr;
 };
 

@@ -16,7 +16,7 @@ struct TableDef {
     const char* body;
 };
 
-// Adds COLLATE GUID to UNIQUEIDENTIFIER columns, COLLATE NOCASE to text columns and
+// Adds COLLATE GUID to UNIQUEIDENTIFIER columns, COLLATE TURKISH_CI_AS to text columns and
 // COLLATE DATETIME to DATETIME/DATE columns, unless a line already names a collation.
 QString withCollations(const char* body);
 // "CREATE TABLE name (...)" for a TableDef.
@@ -38,7 +38,7 @@ const QList<QByteArray>& currencyColumns();
 int compareGuid(const void* a, int na, const void* b, int nb);
 int compareDateTime(const void* a, int na, const void* b, int nb);
 
-// Registers the collations on one handle.
+// Registers the collations and text functions on one handle.
 void registerCollations(sqlite3* db);
 
 }  // namespace tavro::parkdb::ddl

@@ -23,7 +23,7 @@ UNIQUE (PORTALID, BOOTHNO))"},
     {"PORTAL_USER", R"(
 ID INTEGER PRIMARY KEY AUTOINCREMENT
 PORTALID INT NOT NULL
-EMAIL NVARCHAR(100) NOT NULL
+EMAIL NVARCHAR(100) COLLATE NOCASE NOT NULL
 PASSWORDHASH NVARCHAR(200) NOT NULL
 NAME NVARCHAR(101)
 STDUSERID INT
@@ -54,16 +54,16 @@ ISDISABLED BIT DEFAULT 0)"},
 
     {"STDCONFIG", R"(
 ID INTEGER PRIMARY KEY AUTOINCREMENT
-PROGNAME NVARCHAR(50) NOT NULL
-SECTIONSTR NVARCHAR(250) NOT NULL
-KEYSTR NVARCHAR(250) NOT NULL
+PROGNAME NVARCHAR(50) COLLATE NOCASE NOT NULL
+SECTIONSTR NVARCHAR(250) COLLATE NOCASE NOT NULL
+KEYSTR NVARCHAR(250) COLLATE NOCASE NOT NULL
 VALUESTR NVARCHAR(4000)
 UNIQUE (PROGNAME, SECTIONSTR, KEYSTR))"},
 
     {"PORTAL_CONFIG", R"(
 ID INTEGER PRIMARY KEY AUTOINCREMENT
 PORTALID INT NOT NULL
-KEYSTR NVARCHAR(250) NOT NULL
+KEYSTR NVARCHAR(250) COLLATE NOCASE NOT NULL
 VALUESTR NVARCHAR(4000)
 UNIQUE (PORTALID, KEYSTR))"},
 
@@ -482,15 +482,22 @@ QList<TableDef> erpTables() { return {std::begin(kErp), std::end(kErp)}; }
 
 const QList<QByteArray>& currencyColumns() {
     static const QList<QByteArray> codes = QByteArray(
-        "TRY EUR USD GBP AUD AED AFN ALL AMD ANG AOA ARS AWG AZN BAM BBD BDT BGN BHD BIF BMD BND BOB "
-        "BRL BSD BTN BWP BYR BZD CAD CDF CHF CLP CNY COP CRC CUC CUP CVE CZK DJF DKK DOP DZD EGP ERN "
-        "ETB FJD FKP GEL GGP GHS GIP GMD GNF GTQ GYD HKD HNL HRK HTG HUF IDR ILS IMP INR IQD IRR ISK "
-        "JEP JMD JOD JPY KES KGS KHR KMF KPW KRW KWD KYD KZT LAK LBP LKR LRD LSL LTL LVL LYD MAD MDL "
-        "MGA MKD MMK MNT MOP MRO MUR MVR MWK MXN MYR MZN NAD NGN NIO NOK NPR NZD OMR PAB PEN PGK PHP "
-        "PKR PLN PYG QAR RON RSD RUB RWF SAR SBD SCR SDG SEK SGD SHP SLL SOS SPL SRD STD SVC SYP SZL "
-        "THB TJS TMT TND TOP TTD TVD TWD TZS UAH UGX UYU UZS VEF VND VUV WST XAF XCD XDR XOF XPF YER "
-        "ZAR ZMK ZWD BYN")
-                                              .split(' ');
+                                               "TRY EUR USD GBP AUD AED AFN ALL AMD ANG AOA ARS "
+                                               "AWG AZN BAM BBD BDT BGN BHD BIF BMD BND BOB "
+                                               "BRL BSD BTN BWP BYR BZD CAD CDF CHF CLP CNY COP "
+                                               "CRC CUC CUP CVE CZK DJF DKK DOP DZD EGP ERN "
+                                               "ETB FJD FKP GEL GGP GHS GIP GMD GNF GTQ GYD HKD "
+                                               "HNL HRK HTG HUF IDR ILS IMP INR IQD IRR ISK "
+                                               "JEP JMD JOD JPY KES KGS KHR KMF KPW KRW KWD KYD "
+                                               "KZT LAK LBP LKR LRD LSL LTL LVL LYD MAD MDL "
+                                               "MGA MKD MMK MNT MOP MRO MUR MVR MWK MXN MYR MZN "
+                                               "NAD NGN NIO NOK NPR NZD OMR PAB PEN PGK PHP "
+                                               "PKR PLN PYG QAR RON RSD RUB RWF SAR SBD SCR SDG "
+                                               "SEK SGD SHP SLL SOS SPL SRD STD SVC SYP SZL "
+                                               "THB TJS TMT TND TOP TTD TVD TWD TZS UAH UGX UYU "
+                                               "UZS VEF VND VUV WST XAF XCD XDR XOF XPF YER "
+                                               "ZAR ZMK ZWD BYN")
+                                               .split(' ');
     return codes;
 }
 

@@ -2,6 +2,7 @@
 //   tavro-parkdb demo DIR
 //   tavro-parkdb generate DIR --guests N [--seed S]
 //   tavro-parkdb schema DIR
+//   tavro-parkdb load DIR [--booths N] [--sales N] [--logins N] [--quota N] [--seed S]
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
@@ -10,6 +11,7 @@
 #include "kit/os/apperror.h"
 #include "kit/os/clock.h"
 #include "parkdb/demo.h"
+#include "parkdb/loadrun.h"
 #include "parkdb/parkdb.h"
 #include "parkdb/schema.h"
 
@@ -24,6 +26,10 @@ const char* kUsage =
     "  tavro-parkdb generate KLASÖR --guests N [--seed S] var olan parka N misafirlik satış\n"
     "                                                   geçmişi ekler (aynı tohum, aynı veri)\n"
     "  tavro-parkdb schema KLASÖR                        yalnız boş şemayı oluşturur\n"
+    "  tavro-parkdb load KLASÖR [--booths N] [--sales N] [--logins N] [--quota N] [--seed S]\n"
+    "                                                   N gişe süreci aynı anda satış yapar\n"
+    "                                                   (varsayılan 8 gişe × 200 satış); süreleri\n"
+    "                                                   ve parkın denetimini yazar\n"
     "Var olan park dosyaları demo ve schema komutlarında silinip yeniden oluşturulur.\n";
 
 int usage(const QString& problem) {
@@ -61,7 +67,35 @@ int main(int argc, char** argv) {
 
     qint64 guests = -1;
     qint64 seed = 1;
-    if (command == QLatin1String("generate")) {
+    parkdb::LoadOptions load;
+    load.dir = dir;
+    load.program = QCoreApplication::applicationFilePath();
+    qint64 booth = 0;
+    if (command == QLatin1String("load") || command == QLatin1String("load-booth")) {
+        while (!args.isEmpty()) {
+            const QString opt = args.takeFirst();
+            if (args.isEmpty()) return usage(opt + QStringLiteral(" için değer verilmedi."));
+            const QString value = args.takeFirst();
+            const qint64 v =
+                positive(value, opt == QLatin1String("--seed") ? 0xffffffffLL : 1000000);
+            if (v < 0) return usage(QStringLiteral("Geçersiz değer: %1 %2").arg(opt, value));
+            if (opt == QLatin1String("--booths") && v >= 1 && v <= 64)
+                load.booths = int(v);
+            else if (opt == QLatin1String("--sales"))
+                load.sales = int(v);
+            else if (opt == QLatin1String("--logins"))
+                load.logins = int(v);
+            else if (opt == QLatin1String("--quota"))
+                load.quota = int(v);
+            else if (opt == QLatin1String("--seed"))
+                load.seed = quint32(v);
+            else if (opt == QLatin1String("--booth") && command == QLatin1String("load-booth"))
+                booth = v;
+            else
+                return usage(
+                    QStringLiteral("Bilinmeyen ya da geçersiz seçenek: %1 %2").arg(opt, value));
+        }
+    } else if (command == QLatin1String("generate")) {
         while (!args.isEmpty()) {
             const QString opt = args.takeFirst();
             if (args.isEmpty()) return usage(opt + QStringLiteral(" için değer verilmedi."));
@@ -95,6 +129,13 @@ int main(int argc, char** argv) {
             parkdb::generateHistory(dir, int(guests), quint32(seed));
             printPark(out, dir);
             out << guests << " misafirlik satış geçmişi eklendi (tohum " << seed << ").\n";
+        } else if (command == QLatin1String("load")) {
+            return parkdb::runLoad(load, out);
+        } else if (command == QLatin1String("load-booth")) {
+            // One booth of a load run, started by "load" itself.
+            QTextStream in(stdin);
+            return parkdb::runLoadBooth(dir, int(booth), load.sales, load.logins, load.seed, in,
+                                        out);
         } else if (command == QLatin1String("schema")) {
             parkdb::createSchema(dir);
             printPark(out, dir);

@@ -3,6 +3,8 @@
 #include <zint.h>
 
 #include <QHash>
+#include <cstddef>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +43,34 @@ int symbology(const QString& type) {
     return map.value(type.toLower(), 0);
 }
 
+// One symbol reused for every code of a thread: creating one clears some hundred kilobytes, which
+// cost more than encoding a ticket's code. Before each use its outputs are cleared and its
+// settings (everything before `text` in the structure) copied back from a pristine one.
+class Encoder {
+  public:
+    Encoder() : m_pristine(ZBarcode_Create()), m_work(ZBarcode_Create()) {}
+    ~Encoder() {
+        ZBarcode_Delete(m_work);
+        ZBarcode_Delete(m_pristine);
+    }
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    zint_symbol* fresh() {
+        if (!m_pristine || !m_work) return nullptr;
+        ZBarcode_Clear(m_work);
+        std::memcpy(static_cast<void*>(m_work), m_pristine, offsetof(zint_symbol, text));
+        m_work->fgcolor = m_work->fgcolour;  // pointers to its own colour texts
+        m_work->bgcolor = m_work->bgcolour;
+        return m_work;
+    }
+    void done() { ZBarcode_Clear(m_work); }
+
+  private:
+    zint_symbol* m_pristine;
+    zint_symbol* m_work;
+};
+
 }  // namespace
 
 bool isKnownBarType(const QString& type) { return symbology(type) != 0; }
@@ -55,7 +85,8 @@ std::shared_ptr<const BarShape> makeBarcode(const BarcodeRequest& r, QString* er
         if (error) *error = u"Barkodun verisi boş."_s;
         return nullptr;
     }
-    zint_symbol* s = ZBarcode_Create();
+    thread_local Encoder encoder;
+    zint_symbol* s = encoder.fresh();
     if (!s) {
         if (error) *error = u"Barkod oluşturulamadı."_s;
         return nullptr;
@@ -68,12 +99,12 @@ std::shared_ptr<const BarShape> makeBarcode(const BarcodeRequest& r, QString* er
                                    int(bytes.size()));
     if (rc >= ZINT_ERROR) {
         if (error) *error = u"Barkod çizilemedi (%1): '%2' bu türe uymuyor."_s.arg(r.type, r.data);
-        ZBarcode_Delete(s);
+        encoder.done();
         return nullptr;
     }
     if (ZBarcode_Buffer_Vector(s, 0) >= ZINT_ERROR || !s->vector) {
         if (error) *error = u"Barkod çizilemedi (%1)."_s.arg(r.type);
-        ZBarcode_Delete(s);
+        encoder.done();
         return nullptr;
     }
     auto shape = std::make_shared<BarShape>();
@@ -94,7 +125,7 @@ std::shared_ptr<const BarShape> makeBarcode(const BarcodeRequest& r, QString* er
         const QString hrt = QString::fromUtf8(reinterpret_cast<const char*>(s->text));
         shape->text = hrt.isEmpty() ? r.data : hrt;
     }
-    ZBarcode_Delete(s);
+    encoder.done();
     return shape;
 }
 

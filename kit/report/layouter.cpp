@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <tuple>
 
 #include "kit/data/dataset.h"
 #include "kit/data/memtable.h"
@@ -61,6 +62,7 @@ void Layouter::openSources() {
             for (int row = 0; row < n; ++row)
                 if (!filter || filter(*s->ds, row)) s->rows.push_back(row);
         }
+        std::tie(s->masterName, s->linkText) = d.masterLink(name);
         m_sourceByName.insert(name.toLower(), s.get());
         m_sources.push_back(std::move(s));
     }
@@ -73,62 +75,94 @@ void Layouter::runQueries() {
         const QString conn = queryConnection(q.tag);
         if (conn.isEmpty()) continue;
         const QString name = q.attr(u"UserName", q.name());
-        const QString sqlText = q.attr(u"SQL.Text");
-        if (sqlText.trimmed().isEmpty()) continue;
-        sql::Connection* c = m_report.m_data.connection(conn);
-        if (!c) {
+        if (q.attr(u"SQL.Text").trimmed().isEmpty()) continue;
+        if (!m_report.m_data.connection(conn)) {
             issue(name, u"Sorgu çalıştırılamadı: %1 bağlantısı verilmedi."_s.arg(
                             conn == kMainConnection ? u"ana"_s : u"rapor"_s));
             continue;
         }
-        // Parameters are evaluated from the template's expressions and always sent bound.
-        QVariantMap params;
-        for (const char* holder : {"Parameters", "Params"}) {
-            const TemplateNode* ps = q.child(QString::fromLatin1(holder));
-            if (!ps) continue;
-            for (const TemplateNode& p : ps->children) {
-                const QString pname = p.name();
-                if (pname.isEmpty()) continue;
-                const QString e = p.attr(u"Expression", p.attr(u"Value"));
-                QVariant v;
-                if (!e.trimmed().isEmpty()) v = evalExpr(Expression::parse(e), name + u'.' + pname);
-                params.insert(pname, v);
+        auto s = std::make_unique<Source>();
+        s->name = name;
+        s->query = &q;
+        s->masterName = q.attr(u"Master");
+        s->linkText = q.attr(u"MasterFields");
+        runQuery(*s);
+        m_sourceByName.insert(name.toLower(), s.get());
+        if (q.name().compare(name, Qt::CaseInsensitive) != 0)
+            m_sourceByName.insert(q.name().toLower(), s.get());
+        m_sourceBySpelling.clear();
+        m_sources.push_back(std::move(s));
+    }
+}
+
+void Layouter::runQuery(Source& s) {
+    const TemplateNode& q = *s.query;
+    sql::Connection* c = m_report.m_data.connection(queryConnection(q.tag));
+    if (!c) return;
+    // A detail query's parameter without an expression takes the master's field of its name.
+    Source* master = s.masterName.isEmpty() ? nullptr : source(s.masterName);
+    if (master == &s) master = nullptr;
+    // Parameters are evaluated from the template's expressions and always sent bound.
+    QVariantMap params;
+    for (const char* holder : {"Parameters", "Params"}) {
+        const TemplateNode* ps = q.child(QString::fromLatin1(holder));
+        if (!ps) continue;
+        for (const TemplateNode& p : ps->children) {
+            const QString pname = p.name();
+            if (pname.isEmpty()) continue;
+            const QString e = p.attr(u"Expression", p.attr(u"Value"));
+            QVariant v;
+            if (!e.trimmed().isEmpty()) {
+                v = evalExpr(Expression::parse(e), s.name + u'.' + pname);
+            } else if (master && master->ds && !master->failed && !master->rows.empty()) {
+                if (const data::Field* f = master->ds->findField(pname))
+                    v = master->ds->valueAt(
+                        master->valid() ? master->rows[size_t(master->pos)] : master->rows.front(),
+                        f);
             }
+            params.insert(pname, v);
         }
-        const int oldTimeout = c->commandTimeout();
-        try {
-            c->setCommandTimeout(q.integer(u"CommandTimeout", oldTimeout));
-            const sql::ResultSet rs = c->execute(sqlText, params);
-            c->setCommandTimeout(oldTimeout);
-            auto s = std::make_unique<Source>();
-            s->name = name;
-            s->owned = std::make_unique<data::MemTable>(name);
-            s->owned->loadFromResultSet(rs);
-            s->ds = s->owned.get();
-            for (int row = 0; row < s->ds->recordCount(); ++row) s->rows.push_back(row);
-            m_sourceByName.insert(name.toLower(), s.get());
-            if (q.name().compare(name, Qt::CaseInsensitive) != 0)
-                m_sourceByName.insert(q.name().toLower(), s.get());
-            m_sources.push_back(std::move(s));
-        } catch (const AppError& e) {
-            c->setCommandTimeout(oldTimeout);
-            issue(name, u"Sorgu hatası: %1"_s.arg(e.text()));
-        }
+    }
+    const int oldTimeout = c->commandTimeout();
+    ++s.generation;
+    s.pos = -1;
+    s.rows.clear();
+    s.fields.clear();  // they belong to the previous run's table
+    try {
+        c->setCommandTimeout(q.integer(u"CommandTimeout", oldTimeout));
+        const sql::ResultSet rs = c->execute(q.attr(u"SQL.Text"), params);
+        c->setCommandTimeout(oldTimeout);
+        auto table = std::make_unique<data::MemTable>(s.name);
+        table->loadFromResultSet(rs);
+        s.owned = std::move(table);
+        s.ds = s.owned.get();
+        s.failed = false;
+        for (int row = 0; row < s.ds->recordCount(); ++row) s.rows.push_back(row);
+    } catch (const AppError& e) {
+        c->setCommandTimeout(oldTimeout);
+        s.failed = true;
+        issue(s.name, u"Sorgu hatası: %1"_s.arg(e.text()));
     }
 }
 
 Source* Layouter::source(const QString& name) {
-    return m_sourceByName.value(name.toLower(), nullptr);
+    // Templates spell a data set the same way throughout: that spelling is looked up first.
+    if (Source* s = m_sourceBySpelling.value(name, nullptr)) return s;
+    Source* s = m_sourceByName.value(name.toLower(), nullptr);
+    if (s) m_sourceBySpelling.insert(name, s);
+    return s;
 }
 
 QVariant Layouter::field(const QString& dataSet, const QString& fieldName) {
     Source* s = source(dataSet);
     if (!s) throw ExprError(u"Veri kümesi bağlı değil: %1"_s.arg(dataSet));
-    const QString key = fieldName.toLower();
-    auto it = s->fields.find(key);
+    auto it = s->fields.find(fieldName);
     if (it == s->fields.end())
-        it = s->fields.insert(key, s->ds ? s->ds->findField(fieldName) : nullptr);
-    if (!*it) throw ExprError(u"%1 veri kümesinde %2 alanı yok."_s.arg(s->name, fieldName));
+        it = s->fields.insert(fieldName, s->ds ? s->ds->findField(fieldName) : nullptr);
+    if (!*it) {
+        if (s->failed) return {};  // the query's own error says why
+        throw ExprError(u"%1 veri kümesinde %2 alanı yok."_s.arg(s->name, fieldName));
+    }
     if (!s->valid()) {
         // Outside its data band a data set shows its first row, as the classic engine does.
         if (s->rows.empty()) return {};
@@ -201,6 +235,7 @@ void Layouter::run() {
     }
     openSources();
     runQueries();
+    resolveLinks();
     for (const TemplateNode& c : m_report.m_template.root().children) {
         if (c.tag == u"TfrxReportPage") {
             layoutPage(c);
@@ -269,6 +304,13 @@ CompiledBand Layouter::compileBand(const TemplateNode& n) {
     b.childName = n.attr(u"Child");
     b.dataSet = n.attr(u"DataSetName", n.attr(u"DataSet"));
     b.font = parseFont(n, defaultFont());
+    if (isDataBand(b.cls)) {
+        const QString filter = n.attr(u"Filter");
+        if (!filter.trimmed().isEmpty()) {
+            b.filter = Expression::parse(filter);
+            if (!b.filter->isValid()) issue(b.name, b.filter->error());
+        }
+    }
     if (b.cls == u"TfrxGroupHeader") {
         QString cond = n.attr(u"Condition");
         if (!cond.trimmed().isEmpty()) b.condition = Expression::parse(cond);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "kit/report/barcode.h"
 #include "kit/report/expression.h"
 #include "kit/report/report.h"
 #include "kit/report/valueformat.h"
@@ -25,8 +26,19 @@ struct Source {
     std::unique_ptr<data::MemTable> owned;      // results of the template's own queries
     std::vector<int> rows;                      // visible rows that pass the filter
     int pos = -1;                               // index into rows
-    QHash<QString, const data::Field*> fields;  // lower-case name -> field (nullptr: absent)
+    QHash<QString, const data::Field*> fields;  // name as spelt -> field (nullptr: absent)
     bool valid() const { return pos >= 0 && pos < int(rows.size()); }
+
+    // A query of the template: it runs again for each row of its master.
+    const TemplateNode* query = nullptr;
+    bool failed = false;  // the query did not run (reported); its fields read as empty
+    int generation = 0;   // counts the query's runs: rows of another run are other rows
+    // Master link: under each row of the master only the rows whose `link` fields (detail,
+    // master names) equal the master's are shown.
+    QString masterName, linkText;
+    Source* master = nullptr;
+    std::vector<std::pair<QString, QString>> link;
+    std::pair<int, int> ranFor{-1, -1};  // master's generation and row the query last ran for
 };
 
 // A text made of literal parts and bracketed expressions.
@@ -47,7 +59,14 @@ struct CompiledObject {
     QColor fontColor;
     QRectF rect;  // within the band
     bool known = true;
+    bool visible = true;
     bool stretches = false;
+    bool hideZeros = false;
+    bool diagonal = false, rising = false;  // lines corner to corner; rising: bottom-left first
+    // What does not change from row to row, read from the template once: the item every
+    // printing of the object starts from.
+    DrawItem proto;
+    BarcodeRequest barcode;  // bar codes: type and options (the data comes per row)
 };
 
 struct CompiledBand {
@@ -56,11 +75,19 @@ struct CompiledBand {
     double top = 0, height = 0;
     std::vector<CompiledObject> objects;
     std::optional<Expression> condition;  // group header
+    std::optional<Expression> filter;     // data bands: rows for which it is false are left out
     std::optional<Expression> outline;
     QString childName;
     QString dataSet;
     QFont font;
     std::vector<std::shared_ptr<Aggregate>> aggregates;  // inside this band's objects
+};
+
+// A detail data band as it prints under a row of its master: its header and its own details.
+struct DetailPlan {
+    CompiledBand* band = nullptr;
+    CompiledBand* header = nullptr;
+    std::vector<DetailPlan> subs;
 };
 
 class Layouter : public EvalContext {
@@ -77,6 +104,13 @@ class Layouter : public EvalContext {
     void issue(const QString& where, const QString& text);
     void openSources();
     void runQueries();
+    void runQuery(Source& s);
+    void resolveLinks();
+    // The rows (indexes into s->rows) a data band prints now: those of the master's current row
+    // when linked, then those its filter lets through. Without a data set, its RowCount rows.
+    std::vector<int> rowsFor(const CompiledBand& b, Source* s);
+    std::vector<int> linkedRows(Source& s);
+    bool passes(const CompiledBand& b, Source* s, int pos, int line);
     Source* source(const QString& name);
     void compilePage(const TemplateNode& page);
     CompiledBand compileBand(const TemplateNode& band);
@@ -87,6 +121,9 @@ class Layouter : public EvalContext {
                      const QString& where, QVariant* single, bool hideZeros);
     QVariant evalExpr(const Expression& e, const QString& where);
     std::shared_ptr<const QImage> pictureFile(const QString& path, const QString& where);
+    void compileLook(CompiledObject& o);
+    void drawPicture(const CompiledObject& o, DrawItem& it, const QString& where);
+    std::shared_ptr<const BarShape> barcode(const BarcodeRequest& r, QString* error);
 
     // Pages
     void layoutPage(const TemplateNode& page);
@@ -100,18 +137,20 @@ class Layouter : public EvalContext {
     double renderBand(const CompiledBand& b, std::vector<DrawItem>& out);
     void drawObject(const CompiledObject& o, const QRectF& at, std::vector<DrawItem>& out);
     void printDataBand(size_t index);
-    void printRows(CompiledBand& b, Source* s);
+    void printDetail(const DetailPlan& d);
     CompiledBand* band(const QString& name);
     void resetAggregates(const CompiledBand& b);
     void feedAggregates(const QString& bandName);
 
     Report& m_report;
     std::vector<std::unique_ptr<Source>> m_sources;
-    QHash<QString, Source*> m_sourceByName;
+    QHash<QString, Source*> m_sourceByName;      // lower-case name
+    QHash<QString, Source*> m_sourceBySpelling;  // as the template spells it
     QSet<QString> m_issueKeys;
     QHash<QString, QString> m_templateVars;  // lower-case name -> expression text
     QHash<QString, QVariant> m_varCache;
     QHash<QString, std::shared_ptr<const QImage>> m_pictureCache;
+    QHash<QString, std::shared_ptr<const BarShape>> m_barcodeCache;  // by type, options, data
     QSet<QString> m_varBusy;
 
     // Current page template

@@ -159,21 +159,6 @@ double Layouter::renderBand(const CompiledBand& b, std::vector<DrawItem>& out) {
     return h;
 }
 
-void Layouter::printRows(CompiledBand& b, Source* s) {
-    Source* saved = m_current;
-    const int savedLine = m_line;
-    m_current = s;
-    const int n = s ? int(s->rows.size()) : qMax(0, b.node->integer(u"RowCount"));
-    for (int r = 0; r < n; ++r) {
-        if (s) s->pos = r;
-        m_line = r + 1;
-        feedAggregates(b.name);
-        printBand(b);
-    }
-    m_current = saved;
-    m_line = savedLine;
-}
-
 void Layouter::printDataBand(size_t index) {
     CompiledBand& master = m_bands[index];
     // Headers and group headers right above the data band, outermost first.
@@ -190,19 +175,37 @@ void Layouter::printDataBand(size_t index) {
         else if (b.cls != u"TfrxChild")
             break;
     }
-    // Details, group footers (innermost first) and the footer below it.
-    std::vector<CompiledBand*> details, groupFooters;
+    // Details (each with the header right above it and its sub-details), group footers
+    // (innermost first) and the footer below it.
+    std::vector<DetailPlan> details;
+    std::vector<CompiledBand*> groupFooters;
     CompiledBand* footer = nullptr;
+    CompiledBand* detailHeader = nullptr;
+    auto nextIsDetail = [&](size_t i) {
+        for (size_t j = i + 1; j < m_bands.size(); ++j) {
+            if (m_bands[j].cls == u"TfrxChild") continue;
+            return m_bands[j].cls == u"TfrxDetailData" || m_bands[j].cls == u"TfrxSubdetailData";
+        }
+        return false;
+    };
     for (size_t i = index + 1; i < m_bands.size(); ++i) {
         CompiledBand& b = m_bands[i];
-        if (b.cls == u"TfrxDetailData" || b.cls == u"TfrxSubdetailData")
-            details.push_back(&b);
-        else if (b.cls == u"TfrxGroupFooter")
+        if (b.cls == u"TfrxHeader" && !detailHeader && nextIsDetail(i)) {
+            detailHeader = &b;
+        } else if (b.cls == u"TfrxDetailData" ||
+                   (b.cls == u"TfrxSubdetailData" && details.empty())) {
+            details.push_back({&b, detailHeader, {}});
+            detailHeader = nullptr;
+        } else if (b.cls == u"TfrxSubdetailData") {
+            details.back().subs.push_back({&b, detailHeader, {}});
+            detailHeader = nullptr;
+        } else if (b.cls == u"TfrxGroupFooter") {
             groupFooters.push_back(&b);
-        else if (b.cls == u"TfrxFooter" && !footer)
+        } else if (b.cls == u"TfrxFooter" && !footer) {
             footer = &b;
-        else if (b.cls != u"TfrxChild")
+        } else if (b.cls != u"TfrxChild") {
             break;
+        }
     }
 
     Source* s = nullptr;
@@ -214,7 +217,8 @@ void Layouter::printDataBand(size_t index) {
             return;
         }
     }
-    const int n = s ? int(s->rows.size()) : qMax(0, master.node->integer(u"RowCount"));
+    const std::vector<int> order = rowsFor(master, s);
+    const int n = int(order.size());
     if (n == 0) return;
 
     Source* saved = m_current;
@@ -240,7 +244,7 @@ void Layouter::printDataBand(size_t index) {
         }
     };
     for (int r = 0; r < n; ++r) {
-        if (s) s->pos = r;
+        if (s) s->pos = order[size_t(r)];
         m_line = r + 1;
         // The outermost group whose condition changed.
         size_t changed = k;
@@ -253,9 +257,9 @@ void Layouter::printDataBand(size_t index) {
         if (changed < k) {
             if (r > 0) {
                 // Group footers show the group that ends: the previous row.
-                if (s) s->pos = r - 1;
+                if (s) s->pos = order[size_t(r) - 1];
                 closeGroups(changed);
-                if (s) s->pos = r;
+                if (s) s->pos = order[size_t(r)];
             }
             for (size_t level = changed; level < k; ++level) {
                 keys[level] = now[level];
@@ -269,13 +273,9 @@ void Layouter::printDataBand(size_t index) {
         }
         feedAggregates(master.name);
         printBand(master);
-        for (CompiledBand* d : details) {
-            Source* ds = d->dataSet.isEmpty() ? nullptr : source(d->dataSet);
-            if (!d->dataSet.isEmpty() && !ds) {
-                issue(d->name, u"Veri kümesi bağlı değil: %1; bant boş kaldı."_s.arg(d->dataSet));
-                continue;
-            }
-            printRows(*d, ds);
+        for (const DetailPlan& d : details) {
+            printDetail(d);
+            m_current = s;
         }
     }
     closeGroups(0);

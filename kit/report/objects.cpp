@@ -65,10 +65,14 @@ CompiledObject Layouter::compileObject(const TemplateNode& n, const QFont& paren
     const QString where = n.name().isEmpty() ? n.tag : n.name();
     o.rect = QRectF(n.number(u"Left"), n.number(u"Top"), qBound(0.0, n.number(u"Width"), 20000.0),
                     qBound(0.0, n.number(u"Height"), 20000.0));
+    o.visible = n.flag(u"Visible", true);
+    o.proto.name = n.name();
     o.known = drawnClasses().contains(n.tag);
     if (!o.known) {
         issue(where,
               u"Bilinmeyen nesne türü: %1; yeri işaretlendi (dosyada korunur)."_s.arg(n.tag));
+        o.proto.kind = DrawItem::Marked;
+        o.proto.text = n.tag;
         return o;
     }
     o.fontColor = Qt::black;
@@ -103,29 +107,18 @@ CompiledObject Layouter::compileObject(const TemplateNode& n, const QFont& paren
                 issue(where, u"Bilinmeyen barkod türü: %1; yeri işaretlendi."_s.arg(type));
         }
     }
+    compileLook(o);
     return o;
 }
 
-void Layouter::drawObject(const CompiledObject& o, const QRectF& at, std::vector<DrawItem>& out) {
+void Layouter::compileLook(CompiledObject& o) {
     const TemplateNode& n = *o.node;
-    if (!n.flag(u"Visible", true)) return;
-    const QString where = n.name().isEmpty() ? n.tag : n.name();
-    DrawItem it;
-    it.rect = at;
-    it.name = n.name();
-    if (!o.known) {
-        it.kind = DrawItem::Marked;
-        it.text = n.tag;
-        out.push_back(std::move(it));
-        return;
-    }
+    const QString& cls = o.cls;
+    DrawItem& it = o.proto;
     it.frame = parseFrame(n);
     it.fill = parseColor(n.attr(u"Color"), QColor());
-    const QString& cls = o.cls;
-
     if (textClasses().contains(cls)) {
         it.kind = DrawItem::Text;
-        it.text = evalText(o.text, o.format, where, &it.value, n.flag(u"HideZeros"));
         it.font = o.font;
         it.color = o.fontColor;
         it.hAlign = parseHAlign(n.attr(u"HAlign"));
@@ -135,23 +128,12 @@ void Layouter::drawObject(const CompiledObject& o, const QRectF& at, std::vector
         it.gapX = n.number(u"GapX", 2);
         it.gapY = n.number(u"GapY", 1);
         if (cls == u"TfrxDMPMemoView") it.gapX = it.gapY = 0;
-        out.push_back(std::move(it));
-        return;
-    }
-    if (cls == u"TfrxLineView" || cls == u"TfrxDMPLineView") {
+        o.hideZeros = n.flag(u"HideZeros");
+    } else if (cls == u"TfrxLineView" || cls == u"TfrxDMPLineView") {
         it.kind = DrawItem::Line;
-        if (!n.flag(u"Diagonal")) {
-            // Straight lines: one of the sizes is zero.
-            if (std::abs(at.width()) < std::abs(at.height()))
-                it.rect.setWidth(0);
-            else
-                it.rect.setHeight(0);
-        }
+        o.diagonal = n.flag(u"Diagonal");
         if (it.frame.sides == 0 && !n.has(u"Frame.Color")) it.frame.color = Qt::black;
-        out.push_back(std::move(it));
-        return;
-    }
-    if (cls == u"TfrxShapeView") {
+    } else if (cls == u"TfrxShapeView") {
         const QString shape = n.attr(u"Shape", u"skRectangle"_s);
         if (shape == u"skRoundRectangle")
             it.kind = DrawItem::RoundRect;
@@ -163,88 +145,131 @@ void Layouter::drawObject(const CompiledObject& o, const QRectF& at, std::vector
             it.kind = DrawItem::Diamond;
         else if (shape == u"skDiagonal1" || shape == u"skDiagonal2") {
             it.kind = DrawItem::Line;
-            if (shape == u"skDiagonal2") it.rect = QRectF(at.bottomLeft(), at.topRight());
+            o.diagonal = true;
+            o.rising = shape == u"skDiagonal2";
         } else
             it.kind = DrawItem::Rect;
         it.frame.sides = 15;
         it.frame.color = parseColor(n.attr(u"Frame.Color"), Qt::black);
-        out.push_back(std::move(it));
-        return;
-    }
-    if (cls == u"TfrxGradientView") {
+    } else if (cls == u"TfrxGradientView") {
         it.kind = DrawItem::Gradient;
         it.fill = parseColor(n.attr(u"BeginColor"), Qt::white);
         it.endColor = parseColor(n.attr(u"EndColor"), Qt::gray);
         it.vertical = n.attr(u"Style") == u"gsVertical";
-        out.push_back(std::move(it));
-        return;
-    }
-    if (cls == u"TfrxCheckBoxView") {
+    } else if (cls == u"TfrxCheckBoxView") {
         it.kind = DrawItem::Check;
         it.checked = n.flag(u"Checked", true);
-        if (o.expr && o.expr->isValid()) {
-            const QVariant v = evalExpr(*o.expr, where);
-            it.checked = isNumber(v) ? v.toDouble() != 0
-                                     : v.toString().compare(u"True", Qt::CaseInsensitive) == 0;
-        }
         it.crossStyle = n.attr(u"CheckStyle", u"csCross"_s) != u"csCheck";
         it.color = parseColor(n.attr(u"CheckColor"), Qt::black);
-        out.push_back(std::move(it));
-        return;
-    }
-    if (cls == u"TfrxPictureView") {
+    } else if (cls == u"TfrxPictureView") {
         it.kind = DrawItem::Picture;
         it.stretch = n.flag(u"Stretched", true);
         it.keepAspect = n.flag(u"KeepAspectRatio", true);
         it.center = n.flag(u"Center");
-        if (o.expr && o.expr->isValid()) {
-            const QVariant v = evalExpr(*o.expr, where);
-            if (v.typeId() == QMetaType::QByteArray && !v.toByteArray().isEmpty()) {
-                QImage img;
-                if (img.loadFromData(v.toByteArray()))
-                    it.image = std::make_shared<QImage>(img);
+    } else {
+        it.kind = DrawItem::Bars;
+        it.rotation = n.integer(u"Rotation") % 360;
+        it.font = o.font;
+        it.color = o.fontColor;
+        o.barcode.type =
+            n.attr(u"BarType", cls == u"TfrxBarcode2DView" ? u"bcCodeQR"_s : u"bcCode128"_s);
+        o.barcode.showText = n.flag(u"ShowText", true);
+        o.barcode.checksum = n.flag(u"CalcCheckSum", true);
+    }
+}
+
+void Layouter::drawObject(const CompiledObject& o, const QRectF& at, std::vector<DrawItem>& out) {
+    if (!o.visible) return;
+    DrawItem it = o.proto;
+    it.rect = at;
+    if (!o.known) {
+        out.push_back(std::move(it));
+        return;
+    }
+    const TemplateNode& n = *o.node;
+    const QString where = n.name().isEmpty() ? n.tag : n.name();
+    switch (it.kind) {
+        case DrawItem::Text:
+            it.text = evalText(o.text, o.format, where, &it.value, o.hideZeros);
+            break;
+        case DrawItem::Line:
+            if (o.rising) {
+                it.rect = QRectF(at.bottomLeft(), at.topRight());
+            } else if (!o.diagonal) {
+                // Straight lines: one of the sizes is zero.
+                if (std::abs(at.width()) < std::abs(at.height()))
+                    it.rect.setWidth(0);
                 else
-                    issue(where, u"Resim alanı okunamadı (tanınmayan biçim)."_s);
-            } else if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) {
-                it.image = pictureFile(v.toString(), where);
+                    it.rect.setHeight(0);
             }
-        } else if (n.has(u"FileLink") && !n.attr(u"FileLink").isEmpty()) {
-            QString path = n.attr(u"FileLink");
-            if (path.startsWith(u'[') && path.endsWith(u']'))
-                path =
-                    evalText(compileText(path, where, u"[,]"_s, true), {}, where, nullptr, false);
-            it.image = pictureFile(path, where);
-        } else if (n.has(u"Picture.PropData")) {
-            it.image = decodeEmbedded(n.attr(u"Picture.PropData"));
-            if (!it.image) issue(where, u"Şablondaki gömülü resim okunamadı."_s);
+            break;
+        case DrawItem::Check:
+            if (o.expr && o.expr->isValid()) {
+                const QVariant v = evalExpr(*o.expr, where);
+                it.checked = isNumber(v) ? v.toDouble() != 0
+                                         : v.toString().compare(u"True", Qt::CaseInsensitive) == 0;
+            }
+            break;
+        case DrawItem::Picture:
+            drawPicture(o, it, where);
+            break;
+        case DrawItem::Bars: {
+            BarcodeRequest req = o.barcode;
+            if (o.expr)
+                req.data = o.expr->isValid()
+                               ? valueText(evalExpr(*o.expr, where), m_report.m_locale)
+                               : QString();
+            else
+                req.data = evalText(o.text, {}, where, nullptr, false);
+            QString error;
+            it.barcode = barcode(req, &error);
+            if (!it.barcode) {
+                issue(where, error);
+                it.kind = DrawItem::Marked;
+                it.text = req.data.isEmpty() ? req.type : req.data;
+                it.rotation = 0;
+            }
+            break;
         }
-        out.push_back(std::move(it));
-        return;
+        default:
+            break;
     }
-    // Bar codes
-    BarcodeRequest req;
-    req.type = n.attr(u"BarType", cls == u"TfrxBarcode2DView" ? u"bcCodeQR"_s : u"bcCode128"_s);
-    req.showText = n.flag(u"ShowText", true);
-    req.checksum = n.flag(u"CalcCheckSum", true);
-    if (o.expr)
-        req.data =
-            o.expr->isValid() ? valueText(evalExpr(*o.expr, where), m_report.m_locale) : QString();
-    else
-        req.data = evalText(o.text, {}, where, nullptr, false);
-    QString error;
-    it.barcode = makeBarcode(req, &error);
-    if (!it.barcode) {
-        issue(where, error);
-        it.kind = DrawItem::Marked;
-        it.text = req.data.isEmpty() ? req.type : req.data;
-        out.push_back(std::move(it));
-        return;
-    }
-    it.kind = DrawItem::Bars;
-    it.rotation = n.integer(u"Rotation") % 360;
-    it.font = o.font;
-    it.color = o.fontColor;
     out.push_back(std::move(it));
+}
+
+void Layouter::drawPicture(const CompiledObject& o, DrawItem& it, const QString& where) {
+    const TemplateNode& n = *o.node;
+    if (o.expr && o.expr->isValid()) {
+        const QVariant v = evalExpr(*o.expr, where);
+        if (v.typeId() == QMetaType::QByteArray && !v.toByteArray().isEmpty()) {
+            QImage img;
+            if (img.loadFromData(v.toByteArray()))
+                it.image = std::make_shared<QImage>(img);
+            else
+                issue(where, u"Resim alanı okunamadı (tanınmayan biçim)."_s);
+        } else if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) {
+            it.image = pictureFile(v.toString(), where);
+        }
+    } else if (n.has(u"FileLink") && !n.attr(u"FileLink").isEmpty()) {
+        QString path = n.attr(u"FileLink");
+        if (path.startsWith(u'[') && path.endsWith(u']'))
+            path = evalText(compileText(path, where, u"[,]"_s, true), {}, where, nullptr, false);
+        it.image = pictureFile(path, where);
+    } else if (n.has(u"Picture.PropData")) {
+        it.image = decodeEmbedded(n.attr(u"Picture.PropData"));
+        if (!it.image) issue(where, u"Şablondaki gömülü resim okunamadı."_s);
+    }
+}
+
+std::shared_ptr<const BarShape> Layouter::barcode(const BarcodeRequest& r, QString* error) {
+    // The same code on several pages (a card's front and back, a reprint) is encoded once.
+    const QString key = r.type + u'\x1f' + QChar(r.showText ? u'1' : u'0') +
+                        QChar(r.checksum ? u'1' : u'0') + r.data;
+    const auto found = m_barcodeCache.constFind(key);
+    if (found != m_barcodeCache.constEnd()) return *found;
+    auto shape = makeBarcode(r, error);
+    if (shape) m_barcodeCache.insert(key, shape);
+    return shape;
 }
 
 std::shared_ptr<const QImage> Layouter::pictureFile(const QString& path, const QString& where) {

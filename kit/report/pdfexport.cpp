@@ -5,7 +5,7 @@
 
 #include "kit/os/apperror.h"
 #include "kit/report/exports.h"
-#include "kit/report/render.h"
+#include "kit/report/pagerenderer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +73,7 @@ QByteArray pdfData(const PreparedReport& r, const PdfOptions& o) {
         } else {
             w.setPageLayout(layoutOf(r.pages.front()));
             QPainter p(&w);
+            PageRenderer renderer;
             for (size_t i = 0; i < r.pages.size(); ++i) {
                 if (i) {
                     // Changing the layout costs; most reports keep one paper size.
@@ -80,7 +81,7 @@ QByteArray pdfData(const PreparedReport& r, const PdfOptions& o) {
                         w.setPageLayout(layoutOf(r.pages[i]));
                     w.newPage();
                 }
-                paintPage(p, r.pages[i], scale);
+                renderer.paint(p, r.pages[i], scale);
             }
             p.end();
         }

@@ -5,7 +5,7 @@
 #include <QPrinterInfo>
 
 #include "kit/os/apperror.h"
-#include "kit/report/render.h"
+#include "kit/report/pagerenderer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,18 +66,22 @@ void printPages(const PreparedReport& r, QPrinter& printer, const QList<int>& pa
     if (!p.begin(&printer))
         throw AppError(u"Yazıcıya bağlanılamadı (%1); yazdırılamadı."_s.arg(printer.printerName()));
     const double scale = printer.resolution() / 96.0;
-    bool first = true;
+    PageRenderer renderer;
+    const PageModel* previous = nullptr;
     for (int index : pages) {
         if (index < 0 || index >= int(r.pages.size())) continue;
-        if (!first) {
-            printer.setPageLayout(layoutOf(r.pages[size_t(index)]));
+        const PageModel& page = r.pages[size_t(index)];
+        if (previous) {
+            // Most reports keep one paper; changing the layout costs on every page.
+            if (page.sizeMm != previous->sizeMm || page.landscape != previous->landscape)
+                printer.setPageLayout(layoutOf(page));
             if (!printer.newPage()) {
                 p.end();
                 throw AppError(u"Yazdırma yarıda kaldı: yazıcı yeni sayfa almadı."_s);
             }
         }
-        first = false;
-        paintPage(p, r.pages[size_t(index)], scale);
+        previous = &page;
+        renderer.paint(p, page, scale);
     }
     if (!p.end()) throw AppError(u"Yazdırma tamamlanamadı."_s);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Drawing prepared pages: one painter routine for the preview, the printer, PDF and pictures.
+// Documents of many pages draw through one PageRenderer (pagerenderer.h) instead.
 #include <QImage>
 
 #include "kit/report/preparedreport.h"

@@ -7,7 +7,28 @@ void ReportData::bindDataSet(const QString& name, data::DataSet* ds, RowFilter f
         unbindDataSet(name);
         return;
     }
-    m_sets.insert(name.toLower(), Binding{name, ds, std::move(filter)});
+    // Binding again keeps the link given for that name.
+    const auto old = m_sets.constFind(name.toLower());
+    Binding b{name, ds, std::move(filter), {}, {}};
+    if (old != m_sets.constEnd()) {
+        b.master = old->master;
+        b.masterFields = old->masterFields;
+    }
+    m_sets.insert(name.toLower(), std::move(b));
+}
+
+void ReportData::setMasterLink(const QString& detail, const QString& master,
+                               const QString& fields) {
+    const auto it = m_sets.find(detail.toLower());
+    if (it == m_sets.end()) return;
+    it->master = master;
+    it->masterFields = master.isEmpty() ? QString() : fields;
+}
+
+std::pair<QString, QString> ReportData::masterLink(const QString& detail) const {
+    const auto it = m_sets.constFind(detail.toLower());
+    if (it == m_sets.constEnd()) return {};
+    return {it->master, it->masterFields};
 }
 
 void ReportData::unbindDataSet(const QString& name) { m_sets.remove(name.toLower()); }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <utility>
 
 namespace tavro::data {
 class DataSet;
@@ -37,6 +38,17 @@ class ReportData {
     RowFilter rowFilter(const QString& name) const;
     QStringList dataSetNames() const;
 
+    // Makes the bound data set `detail` follow `master` as the fr3 format's master link does:
+    // under each row of the master a detail band shows only the rows whose fields equal the
+    // master's. `fields` as the format writes them: "DETAILFIELD=MASTERFIELD" pairs separated by
+    // ';', one name for a field both share ("RESID=ID;TARIH"). An empty `master` removes the
+    // link; `detail` is bound first. (The data sets themselves stay unlinked: the report reads rows
+    // without moving any cursor, so a data set's own master source would show only its master's
+    // current row.)
+    void setMasterLink(const QString& detail, const QString& master, const QString& fields);
+    // The master's name and the fields of `detail`'s link; empty texts when it has none.
+    std::pair<QString, QString> masterLink(const QString& detail) const;
+
     void setValueCallback(ValueCallback cb) { m_values = std::move(cb); }
     const ValueCallback& valueCallback() const { return m_values; }
 
@@ -54,6 +66,7 @@ class ReportData {
         QString name;
         data::DataSet* ds = nullptr;
         RowFilter filter;
+        QString master, masterFields;
     };
     QHash<QString, Binding> m_sets;  // key: lower-case name
     QHash<QString, sql::Connection*> m_connections;

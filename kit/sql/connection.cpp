@@ -11,10 +11,16 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QUrl>
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 
+#include "kit/sql/checkpointer.h"
+#include "kit/sql/ext/sqlext.h"
 #include "kit/sql/routines.h"
 #include "kit/sql/sqlite.h"
+#include "kit/sql/sqlitereader.h"
+#include "kit/sql/sqlserverbatch.h"
 #include "kit/sql/tsql.h"
 
 #if defined(TAVRO_HAVE_ODBC_HEADERS) || defined(Q_OS_WIN)
@@ -64,10 +70,13 @@ SqlError timeoutError(int seconds, const QString& sql = {}) {
     return SqlError(QStringLiteral("Sorgu zaman aşımına uğradı (%1 sn).").arg(seconds), sql);
 }
 
-struct TableColumnInfo {
-    QString defaultValue;
-    bool generated = false;
-};
+SqlError lockedError(int seconds, const QString& text, const QString& sql = {}) {
+    return SqlError(QStringLiteral("Veritabanı başka bir işlem tarafından kilitli; %1 sn beklendi "
+                                   "(%2).")
+                        .arg(seconds)
+                        .arg(text),
+                    sql);
+}
 
 }  // namespace
 
@@ -78,16 +87,27 @@ struct Connection::Impl {
     sqlite3* lite = nullptr;
     // Prepared statements by translated text (SQLite). Bounded; cleared when full.
     std::unordered_map<std::string, std::unique_ptr<lite::Stmt>> stmts;
-    QHash<QString, QHash<QString, TableColumnInfo>> tableInfo;  // upper-cased table -> column
+    std::unique_ptr<ResultReader> reader;  // SQLite
     QElapsedTimer deadlineClock;
     qint64 deadlineMs = 0;
     bool timedOut = false;
+    bool busyGaveUp = false;
+    // Transaction levels begun in SQLite; the connection's own depth may be ahead of it, since
+    // a transaction takes the write lock only with its first statement.
+    int liveDepth = 0;
+    sqlite3_int64 changesSeen = 0;
+    std::shared_ptr<Checkpointer::File> walFile;
+    QVariant lastIdentity;  // SQL Server: SCOPE_IDENTITY() of the last INSERT sent by execute
 
     ~Impl() { shutdown(); }
 
     void shutdown() {
         stmts.clear();
-        tableInfo.clear();
+        reader.reset();
+        if (lite) lite::dropCached(lite);
+        liveDepth = 0;
+        if (walFile) Checkpointer::instance().detach(walFile);
+        walFile.reset();
         lite = nullptr;
         if (qdb.isValid()) {
             qdb.close();
@@ -100,65 +120,12 @@ struct Connection::Impl {
         const std::string key = sql.toStdString();
         auto it = stmts.find(key);
         if (it != stmts.end()) return *it->second;
-        if (stmts.size() >= 512) stmts.clear();
+        if (stmts.size() >= 512) {
+            stmts.clear();
+            reader->clear();
+        }
         auto st = std::make_unique<lite::Stmt>(lite, sql);
         return *stmts.emplace(key, std::move(st)).first->second;
-    }
-
-    const QHash<QString, TableColumnInfo>& columnsOf(const QString& table) {
-        const QString key = table.toUpper();
-        auto it = tableInfo.constFind(key);
-        if (it != tableInfo.constEnd()) return it.value();
-        QHash<QString, TableColumnInfo> cols;
-        lite::Stmt st(lite, QStringLiteral("SELECT name, dflt_value, hidden FROM pragma_table_xinfo(?)"));
-        st.bind(1, table);
-        while (st.step()) {
-            TableColumnInfo ci;
-            ci.defaultValue = st.text(1);
-            ci.generated = st.int64(2) >= 2;
-            cols.insert(st.text(0).toUpper(), ci);
-        }
-        return tableInfo.insert(key, cols).value();
-    }
-
-    // Adds key, auto-increment, read-only and default information to columns that come straight
-    // from a table.
-    void describe(ResultSet& rs) {
-        const RoutineRegistry& reg = RoutineRegistry::global();
-        for (int ci = 0; ci < rs.columns.size(); ++ci) {
-            Column& c = rs.columns[ci];
-            if (c.declType.isEmpty() && c.table.isEmpty()) {
-                // An expression column: the embedded database may know what SQL Server would
-                // report for it.
-                const QString hint = reg.resultTypeHint(c.name);
-                if (!hint.isEmpty()) {
-                    c.declType = hint;
-                    c.type = lite::typeFromDecl(hint, &c.size);
-                    for (QVariantList& row : rs.rows) row[ci] = lite::fromStorage(row[ci], c.type);
-                }
-                continue;
-            }
-            if (c.table.isEmpty() || c.baseName.isEmpty()) continue;
-            const char* decl = nullptr;
-            const char* coll = nullptr;
-            int notNull = 0, pk = 0, autoinc = 0;
-            if (sqlite3_table_column_metadata(lite, nullptr, c.table.toUtf8().constData(),
-                                              c.baseName.toUtf8().constData(), &decl, &coll,
-                                              &notNull, &pk, &autoinc) != SQLITE_OK)
-                continue;
-            c.nullable = !notNull;
-            c.key = pk != 0;
-            const QString d = decl ? QString::fromUtf8(decl) : QString();
-            // An INTEGER PRIMARY KEY is the rowid: the database assigns it like an identity.
-            c.autoIncrement = autoinc || (pk && d.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0);
-            const auto& info = columnsOf(c.table);
-            auto found = info.constFind(c.baseName.toUpper());
-            if (found != info.constEnd()) {
-                c.defaultValue = found->defaultValue;
-                c.readOnly = found->generated;
-            }
-            if (c.autoIncrement) c.readOnly = true;
-        }
     }
 
     static int progress(void* self) {
@@ -167,13 +134,62 @@ struct Connection::Impl {
             impl->timedOut = true;
             return 1;
         }
+        if (impl->budgetMs > 0 && impl->budgetClock.elapsed() > impl->budgetMs) {
+            impl->budgetSpent = true;
+            return 1;
+        }
         return 0;
     }
 
+    // A statement's ordered form (Step::orderedSql) may run this long before its indexed form
+    // takes over.
+    static constexpr qint64 kOrderedReadMs = 4;
+    QElapsedTimer budgetClock;
+    qint64 budgetMs = 0;
+    bool budgetSpent = false;
+
     void armTimeout(int seconds) {
         timedOut = false;
+        busyGaveUp = false;
         deadlineMs = seconds > 0 ? qint64(seconds) * 1000 : 0;
         deadlineClock.restart();
+    }
+
+    // Another connection holds the lock: wait, in short and then longer steps, until the
+    // statement's own time-out (none: for ever). Giving up makes SQLite answer SQLITE_BUSY.
+    static int busy(void* self, int attempt) {
+        auto* impl = static_cast<Impl*>(self);
+        if (impl->deadlineMs > 0 && impl->deadlineClock.elapsed() >= impl->deadlineMs) {
+            impl->busyGaveUp = true;
+            return 0;
+        }
+        // Short steps: the lock is held for a sale's statements only, a millisecond or two.
+        static constexpr int kStepsUs[] = {20, 50, 100, 200, 300, 400};
+        const int us = attempt < int(std::size(kStepsUs)) ? kStepsUs[attempt] : 500;
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
+        return 1;
+    }
+
+    // Begins in SQLite the transaction levels the connection has opened so far. The outermost
+    // one takes the write lock at once (BEGIN IMMEDIATE): a transaction that read first and
+    // wrote later would fail with SQLITE_BUSY_SNAPSHOT whenever another booth committed in
+    // between, and no busy wait helps with that.
+    void materialize(int depth) {
+        while (liveDepth < depth) {
+            lite::cachedExec(lite, liveDepth == 0
+                                       ? QStringLiteral("BEGIN IMMEDIATE")
+                                       : QStringLiteral("SAVEPOINT tavro_tx%1").arg(liveDepth));
+            ++liveDepth;
+        }
+    }
+
+    // After work outside a transaction (or its commit): a write lets the checkpointer know.
+    void noteWrites() {
+        if (!lite || !walFile) return;
+        const sqlite3_int64 total = sqlite3_total_changes64(lite);
+        if (total == changesSeen) return;
+        changesSeen = total;
+        walFile->touch();
     }
 };
 
@@ -201,7 +217,9 @@ QString Connection::databaseName() const {
     return resolveConnectionString(m_connectionString, odbcDriver()).databaseName;
 }
 
-bool Connection::connected() const { return m_impl && m_impl->qdb.isValid() && m_impl->qdb.isOpen(); }
+bool Connection::connected() const {
+    return m_impl && m_impl->qdb.isValid() && m_impl->qdb.isOpen();
+}
 
 void Connection::open() {
     if (connected()) return;
@@ -211,7 +229,8 @@ void Connection::open() {
     d.target = resolveConnectionString(m_connectionString, odbcDriver());
     if (d.target.dialect == Dialect::None) throw SqlError(d.target.error);
 
-    d.qtName = QStringLiteral("tavro-%1-%2").arg(m_name).arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    d.qtName =
+        QStringLiteral("tavro-%1-%2").arg(m_name).arg(g_connectionCounter.fetchAndAddRelaxed(1));
     if (d.target.dialect == Dialect::SQLite) {
         // "mode=rw": a mistyped path must fail, not create an empty database.
         const QString path = QFileInfo(d.target.sqlitePath).absoluteFilePath();
@@ -219,11 +238,12 @@ void Connection::open() {
         url.setQuery(QStringLiteral("mode=rw"));
         d.qdb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d.qtName);
         d.qdb.setDatabaseName(url.toString(QUrl::FullyEncoded));
-        d.qdb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        d.qdb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         if (!d.qdb.open()) {
             const QString text = d.qdb.lastError().text();
             d.shutdown();
-            throw SqlError(text.isEmpty() ? QStringLiteral("unable to open database file: ") + path : text);
+            throw SqlError(text.isEmpty() ? QStringLiteral("unable to open database file: ") + path
+                                          : text);
         }
         const QVariant h = d.qdb.driver()->handle();
         if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) {
@@ -231,7 +251,10 @@ void Connection::open() {
             throw SqlError(QStringLiteral("SQLite sürücüsünden veritabanı tanıtıcısı alınamadı."));
         }
         d.lite = *static_cast<sqlite3* const*>(h.constData());
+        d.reader = std::make_unique<ResultReader>(d.lite);
         try {
+            if (ext::registerAll(d.lite) != SQLITE_OK)
+                throw SqlError(QString::fromUtf8(sqlite3_errmsg(d.lite)));
             tsql::registerHelperFunctions(d.lite);
             installRoutines(d.lite, d.target.databaseName, RoutineRegistry::global());
             lite::execScript(d.lite, QStringLiteral("PRAGMA read_uncommitted = 1"));
@@ -240,6 +263,23 @@ void Connection::open() {
             throw;
         }
         sqlite3_progress_handler(d.lite, 4000, &Impl::progress, &d);
+        // After the open hooks, which may set a fixed busy time-out of their own.
+        sqlite3_busy_handler(d.lite, &Impl::busy, &d);
+        try {
+            const bool wal = lite::scalar(d.lite, QStringLiteral("PRAGMA journal_mode"))
+                                 .toString()
+                                 .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+            if (wal && sqlite3_db_readonly(d.lite, "main") == 0) {
+                // Checkpoints run on the checkpointer's thread, never inside a commit.
+                lite::execScript(d.lite, QStringLiteral("PRAGMA wal_autocheckpoint = 0;"
+                                                        " PRAGMA journal_size_limit = 16777216"));
+                d.walFile = Checkpointer::instance().attach(path);
+                d.changesSeen = sqlite3_total_changes64(d.lite);
+            }
+        } catch (...) {
+            d.shutdown();
+            throw;
+        }
         return;
     }
 
@@ -269,11 +309,17 @@ void Connection::close() {
 
 QSqlDatabase Connection::qtDatabase() {
     open();
-    return impl().qdb;
+    Impl& d = impl();
+    // Whoever works below the connection works inside its transaction.
+    if (d.lite && m_txDepth > d.liveDepth) {
+        d.armTimeout(m_timeout);
+        d.materialize(m_txDepth);
+    }
+    return d.qdb;
 }
 
 sqlite3* Connection::sqliteHandle() {
-    open();
+    qtDatabase();
     return impl().lite;
 }
 
@@ -283,15 +329,16 @@ void Connection::beginTransaction() {
     open();
     Impl& d = impl();
     if (d.lite) {
-        // IMMEDIATE takes the write lock at once, so two booths never deadlock on an upgrade.
-        lite::execScript(d.lite, m_txDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                                                : QStringLiteral("SAVEPOINT tavro_tx%1").arg(m_txDepth));
-    } else {
-        QSqlQuery q(d.qdb);
-        const QString sql = m_txDepth == 0 ? QStringLiteral("BEGIN TRANSACTION")
-                                           : QStringLiteral("SAVE TRANSACTION tavro_tx%1").arg(m_txDepth);
-        if (!q.exec(sql)) throw SqlError(q.lastError().text(), sql);
+        // Begun in SQLite with the first statement (materialize), so that a transaction holds
+        // the write lock only while its statements run, not while the booth prepares them.
+        ++m_txDepth;
+        return;
     }
+    QSqlQuery q(d.qdb);
+    const QString sql = m_txDepth == 0
+                            ? QStringLiteral("BEGIN TRANSACTION")
+                            : QStringLiteral("SAVE TRANSACTION tavro_tx%1").arg(m_txDepth);
+    if (!q.exec(sql)) throw SqlError(q.lastError().text(), sql);
     ++m_txDepth;
 }
 
@@ -300,9 +347,17 @@ void Connection::commit() {
     Impl& d = impl();
     const int level = m_txDepth - 1;
     if (d.lite) {
-        lite::execScript(d.lite, level == 0 ? QStringLiteral("COMMIT")
-                                            : QStringLiteral("RELEASE tavro_tx%1").arg(level));
-    } else if (level == 0) {
+        if (d.liveDepth > level) {
+            d.armTimeout(m_timeout);
+            lite::cachedExec(d.lite, level == 0 ? QStringLiteral("COMMIT")
+                                                : QStringLiteral("RELEASE tavro_tx%1").arg(level));
+            d.liveDepth = level;
+        }
+        m_txDepth = level;
+        if (level == 0) d.noteWrites();
+        return;
+    }
+    if (level == 0) {
         QSqlQuery q(d.qdb);
         if (!q.exec(QStringLiteral("COMMIT TRANSACTION"))) throw SqlError(q.lastError().text());
     }
@@ -315,26 +370,30 @@ void Connection::rollback() {
     const int level = m_txDepth - 1;
     m_txDepth = level;
     if (d.lite) {
-        if (level == 0) {
-            if (!sqlite3_get_autocommit(d.lite)) lite::execScript(d.lite, QStringLiteral("ROLLBACK"));
-        } else {
-            lite::execScript(d.lite, QStringLiteral("ROLLBACK TO tavro_tx%1; RELEASE tavro_tx%1").arg(level));
-        }
-    } else {
-        QSqlQuery q(d.qdb);
-        const QString sql = level == 0 ? QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")
-                                       : QStringLiteral("ROLLBACK TRANSACTION tavro_tx%1").arg(level);
-        if (!q.exec(sql)) throw SqlError(q.lastError().text(), sql);
+        // SQLite ends the whole transaction itself after some failures (a full disk, an I/O
+        // error): then there is nothing left to undo.
+        if (sqlite3_get_autocommit(d.lite)) d.liveDepth = 0;
+        if (d.liveDepth <= level) return;
+        if (level == 0)
+            lite::execScript(d.lite, QStringLiteral("ROLLBACK"));
+        else
+            lite::execScript(
+                d.lite, QStringLiteral("ROLLBACK TO tavro_tx%1; RELEASE tavro_tx%1").arg(level));
+        d.liveDepth = level;
+        return;
     }
+    QSqlQuery q(d.qdb);
+    const QString sql = level == 0 ? QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")
+                                   : QStringLiteral("ROLLBACK TRANSACTION tavro_tx%1").arg(level);
+    if (!q.exec(sql)) throw SqlError(q.lastError().text(), sql);
 }
 
 QVariant Connection::lastInsertId() {
     open();
     Impl& d = impl();
     if (d.lite) return QVariant(qint64(sqlite3_last_insert_rowid(d.lite)));
-    QSqlQuery q(d.qdb);
-    if (!q.exec(QStringLiteral("SELECT @@IDENTITY")) || !q.next()) return {};
-    return q.value(0);
+    // Read in the insert's own batch (execute); nothing when the last statement inserted nothing.
+    return d.lastIdentity;
 }
 
 // ---- SQLite execution -----------------------------------------------------------------------
@@ -343,7 +402,8 @@ namespace {
 
 using Variables = QHash<QString, QVariant>;  // "@NAME" upper-cased -> value
 
-QVariant resolveName(QStringView name, const Variables& vars, const QVariantMap& params, bool* found) {
+QVariant resolveName(QStringView name, const Variables& vars, const QVariantMap& params,
+                     bool* found) {
     *found = true;
     if (name.startsWith(u'@')) {
         auto it = vars.constFind(name.toString().toUpper());
@@ -368,47 +428,96 @@ void bindStatement(lite::Stmt& st, const Variables& vars, const QVariantMap& par
     }
 }
 
+// Reads the ordered form of a TOP ... ORDER BY statement for a moment: a filter that many rows
+// pass yields its first rows at once in key order. Returns false, having read nothing, when the
+// moment passed first (few rows pass: the indexed form finds them quicker).
+bool readOrdered(Connection::Impl& d, const tsql::Step& step, const Variables& vars,
+                 const QVariantMap& params, ResultSet* out) {
+    lite::Stmt& st = d.prepared(step.orderedSql);
+    bindStatement(st, vars, params);
+    d.budgetSpent = false;
+    d.budgetMs = Connection::Impl::kOrderedReadMs;
+    d.budgetClock.restart();
+    try {
+        *out = d.reader->read(st, step);
+    } catch (const SqlError&) {
+        st.reset();
+        d.budgetMs = 0;
+        if (!d.budgetSpent || d.timedOut) throw;
+        d.budgetSpent = false;
+        return false;
+    }
+    st.reset();
+    d.budgetMs = 0;
+    return true;
+}
+
 }  // namespace
 
+// Runs a routine. Inside the caller's transaction it gets a savepoint of its own; alone it gets a
+// transaction that takes the write lock first, unless it only reads. Either way whatever it wrote
+// is undone when it throws.
 static ResultSet runProcedure(sqlite3* db, const QString& databaseName, const ProcedureDef& def,
                               ProcedureCall& call) {
     call.db = db;
     call.databaseName = databaseName;
-    // Whatever the routine wrote is undone when it throws.
-    lite::Savepoint sp(db, "tavro_proc");
-    ResultSet rs = def.fn(call);
-    sp.release();
-    return rs;
+    // Slow work that only reads (a password check) comes before the lock.
+    if (def.prepare) def.prepare(call);
+    // The connection's own handle: these few statements are kept prepared.
+    const bool nested = !sqlite3_get_autocommit(db);
+    lite::cachedExec(db, nested          ? QStringLiteral("SAVEPOINT tavro_proc")
+                         : def.readsOnly ? QStringLiteral("BEGIN")
+                                         : QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        ResultSet rs = def.fn(call);
+        lite::cachedExec(db,
+                         nested ? QStringLiteral("RELEASE tavro_proc") : QStringLiteral("COMMIT"));
+        return rs;
+    } catch (...) {
+        if (nested) {
+            sqlite3_exec(db, "ROLLBACK TO tavro_proc; RELEASE tavro_proc", nullptr, nullptr,
+                         nullptr);
+        } else if (!sqlite3_get_autocommit(db)) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
 }
 
 ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
     open();
     Impl& d = impl();
     if (!d.lite) {
-        // ---- SQL Server: the text goes as it is; ":NAME" placeholders are bound by name.
+        // ---- SQL Server: the text goes as it is; ":NAME" placeholders are bound by name. A
+        // single INSERT brings the identity it assigned along in the same batch.
+        const QString withIdentity = detail::withScopeIdentity(sql);
+        const QString& text = withIdentity.isNull() ? sql : withIdentity;
+        d.lastIdentity = QVariant();
         QSqlQuery q(d.qdb);
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw SqlError(q.lastError().text(), sql);
+        if (!q.prepare(text)) throw SqlError(q.lastError().text(), sql);
 #ifdef TAVRO_ODBC_TIMEOUT
         if (m_timeout > 0) {
             const QVariant h = q.result() ? q.result()->handle() : QVariant();
             if (h.isValid() && qstrcmp(h.typeName(), "SQLHANDLE") == 0) {
                 SQLHANDLE hs = *static_cast<SQLHANDLE const*>(h.constData());
-                SQLSetStmtAttr(hs, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(qintptr(m_timeout)), 0);
+                SQLSetStmtAttr(hs, SQL_ATTR_QUERY_TIMEOUT,
+                               reinterpret_cast<SQLPOINTER>(qintptr(m_timeout)), 0);
             }
         }
 #endif
         for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
             QString key = it.key();
             if (key.startsWith(u':') || key.startsWith(u'@')) key = key.mid(1);
-            if (sql.contains(u':' + key, Qt::CaseInsensitive)) q.bindValue(u':' + key, it.value());
+            if (text.contains(u':' + key, Qt::CaseInsensitive)) q.bindValue(u':' + key, it.value());
         }
         if (!q.exec()) throw SqlError(q.lastError().text(), sql);
         ResultSet last;
         last.rowsAffected = q.numRowsAffected();
+        qint64 affectedByInsert = last.rowsAffected;
         do {
             if (!q.isSelect()) {
-                last.rowsAffected = q.numRowsAffected();
+                last.rowsAffected = affectedByInsert = q.numRowsAffected();
                 continue;
             }
             ResultSet rs;
@@ -430,11 +539,19 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
             while (q.next()) {
                 QVariantList row;
                 row.reserve(rec.count());
-                for (int i = 0; i < rec.count(); ++i) row.append(q.isNull(i) ? QVariant() : q.value(i));
+                for (int i = 0; i < rec.count(); ++i)
+                    row.append(q.isNull(i) ? QVariant() : q.value(i));
                 rs.rows.append(std::move(row));
             }
             last = std::move(rs);
         } while (q.nextResult());
+        if (!withIdentity.isNull()) {
+            // The last result is the identity, not the caller's.
+            d.lastIdentity = last.scalar();
+            ResultSet inserted;
+            inserted.rowsAffected = affectedByInsert;
+            return inserted;
+        }
         return last;
     }
 
@@ -445,6 +562,7 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
     bool haveRows = false;
     d.armTimeout(m_timeout);
     try {
+        d.materialize(m_txDepth);
         for (const tsql::Step& step : plan.steps) {
             switch (step.kind) {
                 case tsql::Step::Kind::Declare:
@@ -468,18 +586,21 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
                     if (head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive) ||
                         head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
                         head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
-                        d.tableInfo.clear();
+                        d.reader->clear();
+                    if (!step.orderedSql.isEmpty() && readOrdered(d, step, vars, params, &last)) {
+                        haveRows = true;
+                        break;
+                    }
                     lite::Stmt& st = d.prepared(step.sql);
                     bindStatement(st, vars, params);
                     if (st.columnCount() > 0) {
                         try {
-                            last = lite::readAll(st);
+                            last = d.reader->read(st, step);
                         } catch (...) {
                             st.reset();
                             throw;
                         }
                         st.reset();
-                        d.describe(last);
                         haveRows = true;
                     } else {
                         const int changes = st.exec();
@@ -488,29 +609,44 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
                     }
                     break;
                 }
+                case tsql::Step::Kind::AlterColumn:
+                    lite::alterColumnType(d.lite, step.table, step.column, step.sql);
+                    d.reader->clear();
+                    break;
                 case tsql::Step::Kind::Exec: {
                     const ProcedureDef* def = RoutineRegistry::global().procedure(step.procedure);
                     if (!def)
-                        throw SqlError(QStringLiteral("Could not find stored procedure '%1'.").arg(step.procedure), sql);
+                        throw SqlError(QStringLiteral("Could not find stored procedure '%1'.")
+                                           .arg(step.procedure),
+                                       sql);
                     ProcedureCall call;
                     for (int i = 0; i < step.args.size(); ++i) {
                         const tsql::ExecArg& a = step.args[i];
                         QString pname = a.name;
                         if (pname.isEmpty()) {
                             if (i >= def->params.size())
-                                throw SqlError(QStringLiteral("Procedure or function %1 has too many arguments specified.")
-                                                   .arg(step.procedure), sql);
+                                throw SqlError(QStringLiteral("Procedure or function %1 has too "
+                                                              "many arguments specified.")
+                                                   .arg(step.procedure),
+                                               sql);
                             pname = def->params[i];
                         }
                         QVariant v;
                         bool found = true;
                         switch (a.kind) {
-                            case tsql::ExecArg::Kind::Literal: v = a.value; break;
-                            case tsql::ExecArg::Kind::Default: continue;
+                            case tsql::ExecArg::Kind::Literal:
+                                v = a.value;
+                                break;
+                            case tsql::ExecArg::Kind::Default:
+                                continue;
                             case tsql::ExecArg::Kind::Parameter:
-                            case tsql::ExecArg::Kind::Variable: v = resolveName(a.ref, vars, params, &found); break;
+                            case tsql::ExecArg::Kind::Variable:
+                                v = resolveName(a.ref, vars, params, &found);
+                                break;
                         }
-                        if (!found) throw SqlError(QStringLiteral("Parametre değeri verilmedi: ") + a.ref, sql);
+                        if (!found)
+                            throw SqlError(QStringLiteral("Parametre değeri verilmedi: ") + a.ref,
+                                           sql);
                         call.setArg(pname, v);
                     }
                     ResultSet rs = runProcedure(d.lite, d.target.databaseName, *def, call);
@@ -520,7 +656,8 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
                         const QString pname = a.name.isEmpty() ? def->params.value(i) : a.name;
                         vars.insert(a.ref.toUpper(), call.output(pname));
                     }
-                    if (!step.returnVariable.isEmpty()) vars.insert(step.returnVariable.toUpper(), call.returnValue);
+                    if (!step.returnVariable.isEmpty())
+                        vars.insert(step.returnVariable.toUpper(), call.returnValue);
                     if (rs.hasColumns()) {
                         last = std::move(rs);
                         haveRows = true;
@@ -530,38 +667,51 @@ ResultSet Connection::execute(const QString& sql, const QVariantMap& params) {
             }
         }
     } catch (const SqlError& e) {
-        if (d.timedOut)
-            throw timeoutError(m_timeout, sql);
+        if (m_txDepth == 0) d.noteWrites();
+        if (d.timedOut) throw timeoutError(m_timeout, sql);
+        if (d.busyGaveUp) throw lockedError(m_timeout, e.text(), sql);
         if (e.statement().isEmpty()) throw SqlError(e.text(), sql);
         throw;
     }
+    if (m_txDepth == 0) d.noteWrites();
     return last;
 }
 
-ResultSet Connection::callProcedure(const QString& name, QList<ProcParam>& params, int* returnValue) {
+ResultSet Connection::callProcedure(const QString& name, QList<ProcParam>& params,
+                                    int* returnValue) {
     open();
     Impl& d = impl();
     if (!isSafeIdentifier(name)) throw SqlError(QStringLiteral("Geçersiz yordam adı: ") + name);
     for (const ProcParam& p : params)
-        if (!isSafeIdentifier(p.name)) throw SqlError(QStringLiteral("Geçersiz parametre adı: ") + p.name);
+        if (!isSafeIdentifier(p.name))
+            throw SqlError(QStringLiteral("Geçersiz parametre adı: ") + p.name);
 
     if (d.lite) {
         const ProcedureDef* def = RoutineRegistry::global().procedure(name);
-        if (!def) throw SqlError(QStringLiteral("Could not find stored procedure '%1'.").arg(RoutineRegistry::bareName(name)));
+        if (!def)
+            throw SqlError(QStringLiteral("Could not find stored procedure '%1'.")
+                               .arg(RoutineRegistry::bareName(name)));
         ProcedureCall call;
         for (const ProcParam& p : params)
-            if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) != 0) call.setArg(p.name, p.value);
+            if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) != 0)
+                call.setArg(p.name, p.value);
         d.armTimeout(m_timeout);
         ResultSet rs;
         try {
+            d.materialize(m_txDepth);
             rs = runProcedure(d.lite, d.target.databaseName, *def, call);
         } catch (const SqlError& e) {
+            if (m_txDepth == 0) d.noteWrites();
             if (d.timedOut) throw timeoutError(m_timeout);
+            if (d.busyGaveUp) throw lockedError(m_timeout, e.text());
             throw;
         }
+        if (m_txDepth == 0) d.noteWrites();
         for (ProcParam& p : params) {
-            if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) == 0) p.value = call.returnValue;
-            else if (p.output) p.value = call.output(p.name);
+            if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) == 0)
+                p.value = call.returnValue;
+            else if (p.output)
+                p.value = call.output(p.name);
         }
         if (returnValue) *returnValue = call.returnValue;
         return rs;
@@ -571,12 +721,19 @@ ResultSet Connection::callProcedure(const QString& name, QList<ProcParam>& param
     // outputs as a last result set.
     auto sqlType = [](const QVariant& v) -> QString {
         switch (v.typeId()) {
-            case QMetaType::Int: case QMetaType::Short: return QStringLiteral("INT");
-            case QMetaType::LongLong: return QStringLiteral("BIGINT");
-            case QMetaType::Double: return QStringLiteral("FLOAT");
-            case QMetaType::Bool: return QStringLiteral("BIT");
-            case QMetaType::QDateTime: return QStringLiteral("DATETIME");
-            default: return QStringLiteral("NVARCHAR(4000)");
+            case QMetaType::Int:
+            case QMetaType::Short:
+                return QStringLiteral("INT");
+            case QMetaType::LongLong:
+                return QStringLiteral("BIGINT");
+            case QMetaType::Double:
+                return QStringLiteral("FLOAT");
+            case QMetaType::Bool:
+                return QStringLiteral("BIT");
+            case QMetaType::QDateTime:
+                return QStringLiteral("DATETIME");
+            default:
+                return QStringLiteral("NVARCHAR(4000)");
         }
     };
     QString batch = QStringLiteral("SET NOCOUNT ON; DECLARE @tavro_rv INT; ");
@@ -598,18 +755,21 @@ ResultSet Connection::callProcedure(const QString& name, QList<ProcParam>& param
         }
     }
     batch += QStringLiteral("EXEC @tavro_rv = ") + name + u' ' + args.join(QStringLiteral(", ")) +
-             QStringLiteral("; SELECT @tavro_rv") + (outs.isEmpty() ? QString() : QStringLiteral(", ") + outs.join(QStringLiteral(", ")));
+             QStringLiteral("; SELECT @tavro_rv") +
+             (outs.isEmpty() ? QString() : QStringLiteral(", ") + outs.join(QStringLiteral(", ")));
     // execute() returns the last result set; the procedure's own rows come before it.
     QSqlQuery q(d.qdb);
     if (!q.prepare(batch)) throw SqlError(q.lastError().text(), batch);
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) q.bindValue(u':' + it.key(), it.value());
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        q.bindValue(u':' + it.key(), it.value());
     if (!q.exec()) throw SqlError(q.lastError().text(), batch);
     QList<ResultSet> sets;
     do {
         if (!q.isSelect()) continue;
         ResultSet rs;
         const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i) rs.addColumn(rec.fieldName(i), QMetaType::Type(rec.field(i).metaType().id()));
+        for (int i = 0; i < rec.count(); ++i)
+            rs.addColumn(rec.fieldName(i), QMetaType::Type(rec.field(i).metaType().id()));
         while (q.next()) {
             QVariantList row;
             for (int i = 0; i < rec.count(); ++i) row.append(q.isNull(i) ? QVariant() : q.value(i));
@@ -621,8 +781,10 @@ ResultSet Connection::callProcedure(const QString& name, QList<ProcParam>& param
     const ResultSet outRow = sets.takeLast();
     int k = 1;
     for (ProcParam& p : params) {
-        if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) == 0) p.value = outRow.value(0, 0);
-        else if (p.output) p.value = outRow.value(0, k++);
+        if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) == 0)
+            p.value = outRow.value(0, 0);
+        else if (p.output)
+            p.value = outRow.value(0, k++);
     }
     if (returnValue) *returnValue = outRow.value(0, 0).toInt();
     return sets.isEmpty() ? ResultSet() : sets.last();

@@ -6,7 +6,11 @@
 // matched without regard to letter case. Failures throw SqlError carrying the driver's own text.
 //
 // On SQLite the T-SQL text is adapted first (tsql.h) and the platform's routines are looked up in
-// RoutineRegistry::global(). Prepared statements are kept per text and reused.
+// RoutineRegistry::global(). Prepared statements are kept per text and reused. Several booths
+// share one file: a statement that finds another booth's lock waits up to its command time-out;
+// a transaction takes the write lock with its first statement (not at beginTransaction) and
+// keeps it to its end; checkpoints of the write-ahead log run on a background thread
+// (checkpointer.h), never inside a commit.
 #include <sqlite3.h>
 
 #include <QList>
@@ -24,13 +28,13 @@ namespace tavro::sql {
 
 // Parameter of a stored-procedure call.
 struct ProcParam {
-    QString name;        // with '@'
-    QVariant value;      // null QVariant for NULL
-    bool output = false; // read back after the call into `value`
+    QString name;         // with '@'
+    QVariant value;       // null QVariant for NULL
+    bool output = false;  // read back after the call into `value`
 };
 
 class Connection {
-public:
+  public:
     explicit Connection(QString name = {});
     ~Connection();
     Connection(const Connection&) = delete;
@@ -62,23 +66,27 @@ public:
     // or an empty ResultSet whose rowsAffected counts what the last command changed.
     ResultSet execute(const QString& sql, const QVariantMap& params = {});
     // Runs a stored procedure by name with named parameters; output parameters are written back.
-    ResultSet callProcedure(const QString& name, QList<ProcParam>& params, int* returnValue = nullptr);
+    ResultSet callProcedure(const QString& name, QList<ProcParam>& params,
+                            int* returnValue = nullptr);
     ResultSet callProcedure(const QString& name, QList<ProcParam>&& params) {
         QList<ProcParam> p = std::move(params);
         return callProcedure(name, p);
     }
 
-    // Handles for code that must reach below (dataset catalogue reads). Open the connection.
+    // Handles for code that must reach below (dataset catalogue reads). Open the connection, and
+    // begin an opened transaction in SQLite, so that work on the handle belongs to it; get the
+    // handle again after beginTransaction().
     QSqlDatabase qtDatabase();
     sqlite3* sqliteHandle();  // nullptr unless SQLite
 
-    // Identity of the last inserted row: SQLite's last rowid; on SQL Server @@IDENTITY, asked in a
-    // batch of its own (SCOPE_IDENTITY() would be empty there), which a trigger's insert can change.
+    // Identity of the last inserted row: SQLite's last rowid; on SQL Server SCOPE_IDENTITY() of the
+    // last single INSERT that execute() sent, read in that insert's own batch (so neither a
+    // trigger's insert nor a later statement changes it); null when that statement inserted none.
     QVariant lastInsertId();
 
     struct Impl;
 
-private:
+  private:
     Impl& impl();
     QString m_name;
     QString m_connectionString;

@@ -81,7 +81,8 @@ ConnectionTarget resolveConnectionString(const QString& s, const QString& odbcDr
     }
     const QHash<QString, QString> kv = splitConnectionString(s);
     if (kv.isEmpty()) {
-        t.error = QStringLiteral("Veritabanı bağlantı cümlesi okunamadı: anahtar=değer biçiminde değil.");
+        t.error =
+            QStringLiteral("Veritabanı bağlantı cümlesi okunamadı: anahtar=değer biçiminde değil.");
         return t;
     }
     const QString provider = kv.value(QStringLiteral("PROVIDER")).trimmed();
@@ -90,7 +91,8 @@ ConnectionTarget resolveConnectionString(const QString& s, const QString& odbcDr
         t.sqlitePath = kv.value(QStringLiteral("DATA SOURCE"));
         if (t.sqlitePath.isEmpty()) {
             t.dialect = Dialect::None;
-            t.error = QStringLiteral("SQLite bağlantısında \"Data Source\" (veritabanı dosyası) yok.");
+            t.error =
+                QStringLiteral("SQLite bağlantısında \"Data Source\" (veritabanı dosyası) yok.");
             return t;
         }
         t.databaseName = QFileInfo(t.sqlitePath).completeBaseName();
@@ -98,9 +100,11 @@ ConnectionTarget resolveConnectionString(const QString& s, const QString& odbcDr
     }
     // Anything else is SQL Server (SQLOLEDB, SQLNCLI, MSOLEDBSQL, or a plain ODBC-like string).
     t.dialect = Dialect::SqlServer;
-    const QString server = kv.value(QStringLiteral("DATA SOURCE"),
-                                    kv.value(QStringLiteral("SERVER"), kv.value(QStringLiteral("ADDRESS"))));
-    const QString database = kv.value(QStringLiteral("INITIAL CATALOG"), kv.value(QStringLiteral("DATABASE")));
+    const QString server =
+        kv.value(QStringLiteral("DATA SOURCE"),
+                 kv.value(QStringLiteral("SERVER"), kv.value(QStringLiteral("ADDRESS"))));
+    const QString database =
+        kv.value(QStringLiteral("INITIAL CATALOG"), kv.value(QStringLiteral("DATABASE")));
     const QString user = kv.value(QStringLiteral("USER ID"), kv.value(QStringLiteral("UID")));
     const QString password = kv.value(QStringLiteral("PASSWORD"), kv.value(QStringLiteral("PWD")));
     const QString integrated = kv.value(QStringLiteral("INTEGRATED SECURITY"),

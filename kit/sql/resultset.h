@@ -11,23 +11,23 @@
 namespace tavro::sql {
 
 struct Column {
-    QString name;                                  // as the statement names it (alias)
-    QMetaType::Type type = QMetaType::UnknownType; // UnknownType: taken from the values
-    QString declType;                              // database type name as declared ("NVARCHAR(50)")
-    int size = 0;                                  // characters for text, 0 when not known
+    QString name;                                   // as the statement names it (alias)
+    QMetaType::Type type = QMetaType::UnknownType;  // UnknownType: taken from the values
+    QString declType;  // database type name as declared ("NVARCHAR(50)")
+    int size = 0;      // characters for text, 0 when not known
     int precision = 0;
     int scale = 0;
     bool nullable = true;
-    QString table;        // base table, when the column comes straight from one
-    QString baseName;     // column name in that table
-    bool key = false;     // part of the base table's primary key
+    QString table;     // base table, when the column comes straight from one
+    QString baseName;  // column name in that table
+    bool key = false;  // part of the base table's primary key
     bool autoIncrement = false;
     bool readOnly = false;  // computed or otherwise not writable
     QString defaultValue;   // default expression of the base column, as declared
 };
 
 class ResultSet {
-public:
+  public:
     QList<Column> columns;
     QList<QVariantList> rows;
     qint64 rowsAffected = -1;  // for commands; -1 when not known

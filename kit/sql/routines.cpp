@@ -13,6 +13,13 @@ namespace tavro::sql {
 
 namespace {
 QString argKey(const QString& name) {
+    // Names come as "@NAME" nearly always: then the name itself is the key, without a copy.
+    bool plain = name.startsWith(u'@');
+    for (qsizetype i = 1; plain && i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        plain = (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    }
+    if (plain) return name;
     QString k = name.trimmed().toUpper();
     if (!k.startsWith(u'@')) k.prepend(u'@');
     return k;
@@ -21,7 +28,9 @@ QString argKey(const QString& name) {
 
 QVariant ProcedureCall::arg(const QString& name) const { return m_args.value(argKey(name)); }
 bool ProcedureCall::has(const QString& name) const { return m_args.contains(argKey(name)); }
-void ProcedureCall::setArg(const QString& name, const QVariant& v) { m_args.insert(argKey(name), v); }
+void ProcedureCall::setArg(const QString& name, const QVariant& v) {
+    m_args.insert(argKey(name), v);
+}
 void ProcedureCall::setOutput(const QString& name, const QVariant& v) {
     m_outputs.insert(argKey(name), v);
 }
@@ -41,9 +50,12 @@ QString RoutineRegistry::bareName(const QString& name) {
     bool inBracket = false;
     for (int i = 0; i < n.size(); ++i) {
         const QChar c = n.at(i);
-        if (c == u'[') inBracket = true;
-        else if (c == u']') inBracket = false;
-        else if (c == u'.' && !inBracket) cut = i;
+        if (c == u'[')
+            inBracket = true;
+        else if (c == u']')
+            inBracket = false;
+        else if (c == u'.' && !inBracket)
+            cut = i;
     }
     n = n.mid(cut + 1);
     if (n.startsWith(u'[') && n.endsWith(u']')) n = n.mid(1, n.size() - 2);
@@ -90,7 +102,8 @@ QList<const TableFunctionDef*> RoutineRegistry::tableFunctions() const {
 }
 QList<const ScalarFunctionDef*> RoutineRegistry::scalarFunctions() const {
     QList<const ScalarFunctionDef*> out;
-    for (auto it = m_scalars.constBegin(); it != m_scalars.constEnd(); ++it) out.append(&it.value());
+    for (auto it = m_scalars.constBegin(); it != m_scalars.constEnd(); ++it)
+        out.append(&it.value());
     return out;
 }
 
@@ -105,8 +118,8 @@ QVariant fromValue(sqlite3_value* v) {
         case SQLITE_FLOAT:
             return QVariant(sqlite3_value_double(v));
         case SQLITE_TEXT: {
-            const void* p = sqlite3_value_text16(v);
-            return QVariant(QString(reinterpret_cast<const QChar*>(p), sqlite3_value_bytes16(v) / 2));
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return QVariant(lite::fromUtf8Stored(p, sqlite3_value_bytes(v)));
         }
         case SQLITE_BLOB: {
             const void* p = sqlite3_value_blob(v);
@@ -135,8 +148,9 @@ void toResult(sqlite3_context* ctx, const QVariant& value) {
             break;
         }
         case lite::Storage::Text: {
-            const QString s = v.toString();
-            sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            const QByteArray u = lite::toUtf8Checked(v.toString());
+            sqlite3_result_text64(ctx, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT,
+                                  SQLITE_UTF8);
             break;
         }
     }
@@ -277,8 +291,10 @@ int tvfFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlit
     c->args = QVariantList();
     int used = 0;
     for (int a = 0; a < nArgs; ++a) {
-        if ((idxNum & (1 << a)) && used < argc) c->args.append(fromValue(argv[used++]));
-        else c->args.append(QVariant());
+        if ((idxNum & (1 << a)) && used < argc)
+            c->args.append(fromValue(argv[used++]));
+        else
+            c->args.append(QVariant());
     }
     QVariantList packed;
     if (!c->args.isEmpty() && unpackArgs(c->args.first(), &packed)) {
@@ -314,14 +330,18 @@ int tvfColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
     auto* c = reinterpret_cast<TvfCursor*>(cur);
     auto* t = reinterpret_cast<TvfTable*>(cur->pVtab);
     const int nCols = int(t->data->def.columns.size());
-    if (col < nCols) {
-        // Result sets may order their columns differently from the declaration: match by name.
-        const int idx = c->rows.indexOf(t->data->def.columns[col].name);
-        toResult(ctx, c->rows.value(c->row, idx));
-    } else if (c->packed.isValid()) {
-        toResult(ctx, col == nCols ? c->packed : QVariant());
-    } else {
-        toResult(ctx, c->args.value(col - nCols));
+    try {
+        if (col < nCols) {
+            // Result sets may order their columns differently from the declaration: by name.
+            const int idx = c->rows.indexOf(t->data->def.columns[col].name);
+            toResult(ctx, c->rows.value(c->row, idx));
+        } else if (c->packed.isValid()) {
+            toResult(ctx, col == nCols ? c->packed : QVariant());
+        } else {
+            toResult(ctx, c->args.value(col - nCols));
+        }
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
     }
     return SQLITE_OK;
 }
@@ -355,23 +375,23 @@ const sqlite3_module kTvfModule = makeTvfModule();
 }  // namespace
 
 void installRoutines(sqlite3* db, const QString& databaseName, const RoutineRegistry& registry) {
-    if (sqlite3_create_function_v2(db, "tsql_tvfargs", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   packArgs, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_create_function_v2(db, "tsql_tvfargs", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, packArgs, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw SqlError(QString::fromUtf8(sqlite3_errmsg(db)));
     for (const ScalarFunctionDef* def : registry.scalarFunctions()) {
         auto* copy = new ScalarFunctionDef(*def);
-        const int rc = sqlite3_create_function_v2(
-            db, copy->name.toUtf8().constData(), copy->argCount, SQLITE_UTF8, copy,
-            scalarTrampoline, nullptr, nullptr,
-            [](void* p) { delete static_cast<ScalarFunctionDef*>(p); });
+        const int rc =
+            sqlite3_create_function_v2(db, copy->name.toUtf8().constData(), copy->argCount,
+                                       SQLITE_UTF8, copy, scalarTrampoline, nullptr, nullptr,
+                                       [](void* p) { delete static_cast<ScalarFunctionDef*>(p); });
         if (rc != SQLITE_OK) throw SqlError(QString::fromUtf8(sqlite3_errmsg(db)));
     }
     for (const TableFunctionDef* def : registry.tableFunctions()) {
         auto* data = new TvfModuleData{*def};
         const QByteArray name = RoutineRegistry::bareName(def->name).toUtf8();
-        const int rc = sqlite3_create_module_v2(db, name.constData(), &kTvfModule, data, [](void* p) {
-            delete static_cast<TvfModuleData*>(p);
-        });
+        const int rc =
+            sqlite3_create_module_v2(db, name.constData(), &kTvfModule, data,
+                                     [](void* p) { delete static_cast<TvfModuleData*>(p); });
         if (rc != SQLITE_OK) throw SqlError(QString::fromUtf8(sqlite3_errmsg(db)));
     }
     for (const auto& hook : registry.openHooks()) hook(db, databaseName);

@@ -19,7 +19,7 @@ namespace tavro::sql {
 
 // What a stored procedure sees of one call.
 class ProcedureCall {
-public:
+  public:
     sqlite3* db = nullptr;  // the calling connection's handle: same transaction
     QString databaseName;   // base name of the database file ("Qelda", "Qelda_LOGS", ...)
 
@@ -32,8 +32,9 @@ public:
     QVariant output(const QString& name) const;
     const QHash<QString, QVariant>& outputs() const { return m_outputs; }
     int returnValue = 0;
+    QVariant prepared;  // what ProcedureDef::prepare found
 
-private:
+  private:
     QHash<QString, QVariant> m_args;  // keys upper-cased
     QHash<QString, QVariant> m_outputs;
 };
@@ -44,12 +45,20 @@ struct ProcedureDef {
     // Returns the result set the procedure selects (empty ResultSet when it selects nothing).
     // Throws SqlError to refuse; the caller's savepoint undoes what it wrote.
     std::function<ResultSet(ProcedureCall&)> fn;
+    // Runs without taking the write lock first (called outside a transaction). For routines that
+    // only read, or whose writes may be lost to another booth's (they must not depend on what
+    // they read: under WAL such a write fails when another booth committed meanwhile).
+    bool readsOnly = false;
+    // Optional; runs before `fn` and before the routine's own transaction: slow work that only
+    // reads (a password check), so that the write lock is not held meanwhile. It leaves what
+    // it found in call.prepared.
+    std::function<void(ProcedureCall&)> prepare = {};
 };
 
 struct TableFunctionDef {
     QString name;
-    QStringList params;         // declared order
-    QList<Column> columns;      // result columns (name and type)
+    QStringList params;     // declared order
+    QList<Column> columns;  // result columns (name and type)
     std::function<ResultSet(sqlite3* db, const QVariantList& args)> fn;
 };
 
@@ -60,7 +69,7 @@ struct ScalarFunctionDef {
 };
 
 class RoutineRegistry {
-public:
+  public:
     static RoutineRegistry& global();
 
     void addProcedure(ProcedureDef def);
@@ -79,12 +88,14 @@ public:
     const TableFunctionDef* tableFunction(const QString& name) const;
     QList<const TableFunctionDef*> tableFunctions() const;
     QList<const ScalarFunctionDef*> scalarFunctions() const;
-    const QList<std::function<void(sqlite3*, const QString&)>>& openHooks() const { return m_hooks; }
+    const QList<std::function<void(sqlite3*, const QString&)>>& openHooks() const {
+        return m_hooks;
+    }
 
     // Bare routine name: "[Qelda].[dbo].[SP_X]" -> "SP_X".
     static QString bareName(const QString& name);
 
-private:
+  private:
     QHash<QString, ProcedureDef> m_procs;  // keys upper-cased bare names
     QHash<QString, TableFunctionDef> m_tvfs;
     QHash<QString, ScalarFunctionDef> m_scalars;

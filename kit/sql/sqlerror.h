@@ -6,13 +6,13 @@
 namespace tavro::sql {
 
 class SqlError : public AppError {
-public:
+  public:
     explicit SqlError(QString text, QString statement = {})
         : AppError(std::move(text)), m_statement(std::move(statement)) {}
     // The statement that failed, as the client sent it (may be empty).
     const QString& statement() const noexcept { return m_statement; }
 
-private:
+  private:
     QString m_statement;
 };
 

@@ -20,27 +20,41 @@ namespace tavro::sql::tsql {
 // One argument of an EXEC step.
 struct ExecArg {
     enum class Kind { Literal, Parameter, Variable, Default };
-    QString name;      // "@PARAM" for "@PARAM = value"; empty for positional arguments
+    QString name;  // "@PARAM" for "@PARAM = value"; empty for positional arguments
     Kind kind = Kind::Literal;
-    QVariant value;    // Literal: the value (null QVariant for NULL); Parameter/Variable: unused
-    QString ref;       // Parameter: ":NAME" or "@NAME" as written; Variable: "@VAR"
+    QVariant value;       // Literal: the value (null QVariant for NULL); Parameter/Variable: unused
+    QString ref;          // Parameter: ":NAME" or "@NAME" as written; Variable: "@VAR"
     bool output = false;  // "... OUTPUT": the procedure's output goes back into `ref`
 };
 
 struct Step {
     enum class Kind {
-        Sql,      // `sql` is SQLite text to prepare and run (may return rows)
-        Exec,     // call `procedure` with `args`; its result set is the step's result
-        Declare,  // declare `variables` (initialised to NULL, or to `initial` when given)
-        Assign,   // run `sql` (a SELECT of one row) and store its columns into `variables`
+        Sql,          // `sql` is SQLite text to prepare and run (may return rows)
+        Exec,         // call `procedure` with `args`; its result set is the step's result
+        Declare,      // declare `variables` (initialised to NULL, or to `initial` when given)
+        Assign,       // run `sql` (a SELECT of one row) and store its columns into `variables`
+        AlterColumn,  // give `table`.`column` the declared type `sql` (SQLite has no ALTER COLUMN)
     };
     Kind kind = Kind::Sql;
     QString sql;
-    QString procedure;          // bare name, brackets and schema removed
+    QString procedure;  // bare name, brackets and schema removed
     QList<ExecArg> args;
-    QString returnVariable;     // "EXEC @rc = proc ...": where the return value goes
-    QStringList variables;      // Declare/Assign: "@VAR" names, in order
-    QList<QVariant> initial;    // Declare: initial values (same length as variables, or empty)
+    QString returnVariable;   // "EXEC @rc = proc ...": where the return value goes
+    QStringList variables;    // Declare/Assign: "@VAR" names, in order
+    QList<QVariant> initial;  // Declare: initial values (same length as variables, or empty)
+    // Sql steps of a SELECT with TOP and ORDER BY whose filter an index can serve (a LIKE prefix):
+    // the same statement for reading in order instead. The connection tries it first for a
+    // moment; a filter that many rows pass finds its first rows at once that way, while the
+    // index is the quick way to few rows.
+    QString orderedSql;
+    // AlterColumn: `table`.`column` gets the declared type `sql`.
+    QString table, column;
+    // What the T-SQL says of result columns that SQLite reports without a declared type:
+    // the type a CONVERT/CAST names, by alias (upper case) and, in the outermost select list
+    // before any '*', by position; and the column an alias stands for (upper case).
+    QHash<QString, QString> columnTypes;
+    QHash<int, QString> columnTypesAt;
+    QHash<QString, QString> columnSources;
 };
 
 struct Plan {
@@ -53,12 +67,12 @@ Plan translate(const QString& tsql);
 
 // The same with a per-text cache, bounded in size. Thread-safe.
 class Translator {
-public:
+  public:
     explicit Translator(int capacity = 2048) : m_capacity(capacity) {}
     const Plan& translate(const QString& tsql);
     void clear();
 
-private:
+  private:
     int m_capacity;
     std::mutex m_mutex;
     QHash<QString, Plan> m_cache;

@@ -94,8 +94,28 @@ bool Builder::add(int tb, int te, Kind kind, bool first) {
         default:
             break;
     }
+    Step hints;
+    bool topOrdered = false;
+    if (kind == Kind::Select || kind == Kind::With) {
+        const View v(m_t, tb, te);
+        collectResultHints(v, hints);
+        const int top = v.is(1, "DISTINCT") || v.is(1, "ALL") ? 2 : 1;
+        topOrdered = v.is(0, "SELECT") && v.is(top, "TOP") && v.findTop(0, v.size(), "ORDER") > 0;
+    }
     if (!rewriteExpressions(m_t, tb, te)) return false;
-    if (kind == Kind::Select) return addSelect(tb, te);
+    if (kind == Kind::Select) {
+        if (!addSelect(tb, te)) return false;
+        Step& added = plan.steps.last();
+        added.columnTypes = hints.columnTypes;
+        added.columnTypesAt = hints.columnTypesAt;
+        added.columnSources = hints.columnSources;
+        if (topOrdered && added.kind == Step::Kind::Sql) {
+            bool ranged = false;
+            for (int i = tb; i < te && !ranged; ++i) ranged = !m_t[size_t(i)].rangeSuffix.isEmpty();
+            if (ranged) added.orderedSql = renderTokens(m_t, tb, te, false);
+        }
+        return true;
+    }
     if (kind == Kind::Update || kind == Kind::Delete || kind == Kind::Insert) {
         QString sql = adaptDml(m_t, tb, te);
         if (sql.isNull()) return false;
@@ -237,16 +257,49 @@ bool Builder::addTran(int tb, int te) {
     return true;
 }
 
-// ALTER TABLE ... ADD: IDENTITY(1,1) has no SQLite form there, a computed column needs its
-// expression in parentheses.
+// ALTER TABLE ... ALTER COLUMN becomes a step of its own (SQLite has no such statement).
+// ALTER TABLE ... ADD: a computed column needs its expression in parentheses; an IDENTITY
+// column, which SQLite cannot add, is an integer column numbered like the row key, for the rows
+// there are and, through a trigger, for those inserted later.
 bool Builder::addDdl(int tb, int te) {
     if (!rewriteExpressions(m_t, tb, te)) return false;
     View v(m_t, tb, te);
-    for (int k = 0; k + 1 < v.size(); ++k)
-        if (v[k].is("IDENTITY") && v[k + 1].kind == K::LParen && v.match(k + 1) > k)
-            v.remove(k, v.match(k + 1) + 1);
-    if (v.is(0, "ALTER") && v.is(1, "TABLE")) {
+    if (v.is(0, "ALTER") && v.is(1, "TABLE") && v.size() > 5) {
+        const int nameEnd = v.nameEnd(2);
+        if (v.is(nameEnd, "ALTER") && v.is(nameEnd + 1, "COLUMN") && nameEnd + 3 < v.size()) {
+            Step s;
+            s.kind = Step::Kind::AlterColumn;
+            s.table = v[nameEnd - 1].name();
+            s.column = v[nameEnd + 2].name();
+            s.sql = v.render(nameEnd + 3, v.size()).trimmed();
+            plan.steps.push_back(std::move(s));
+            return true;
+        }
         const int add = v.findTop(2, v.size(), "ADD");
+        int identity = -1;
+        for (int k = add + 1; add > 0 && k + 1 < v.size(); ++k)
+            if (v[k].is("IDENTITY") && v[k + 1].kind == K::LParen && v.match(k + 1) > k)
+                identity = k;
+        if (add > 0 && identity > 0 && add + 1 < v.size()) {
+            const int col = v.is(add + 1, "COLUMN") ? add + 2 : add + 1;
+            const QString table = v.render(2, add).trimmed();
+            const QString column = v[col].name();
+            const QString quoted =
+                u'"' + QString(column).replace(u'"', QStringLiteral("\"\"")) + u'"';
+            const QString bare = v[nameEnd - 1].name();
+            QString trigger = QStringLiteral("tavro_identity_%1_%2").arg(bare, column);
+            trigger.replace(u'"', QString());
+            plan.steps.push_back(
+                sqlStep(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(table, quoted)));
+            plan.steps.push_back(
+                sqlStep(QStringLiteral("UPDATE %1 SET %2 = rowid").arg(table, quoted)));
+            plan.steps.push_back(
+                sqlStep(QStringLiteral(
+                            "CREATE TRIGGER \"%3\" AFTER INSERT ON %1 FOR EACH ROW WHEN NEW.%2 IS "
+                            "NULL BEGIN UPDATE %1 SET %2 = NEW.rowid WHERE rowid = NEW.rowid; END")
+                            .arg(table, quoted, trigger)));
+            return true;
+        }
         if (add > 0 && v.is(add + 2, "AS") && add + 3 < v.size() &&
             !(v[add + 3].kind == K::LParen && v.match(add + 3) == v.size() - 1)) {
             v[add + 3].prefix += u'(';

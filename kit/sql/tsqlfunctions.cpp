@@ -287,7 +287,7 @@ void columnproperty(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
     sqlite3_stmt* st = nullptr;
     const char* sql =
-        "SELECT hidden, \"notnull\", pk, upper(type) FROM pragma_table_xinfo(?1) "
+        "SELECT hidden, \"notnull\", pk, type FROM pragma_table_xinfo(?1) "
         "WHERE name = ?2 COLLATE NOCASE";
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
@@ -305,7 +305,7 @@ void columnproperty(sqlite3_context* ctx, int, sqlite3_value** argv) {
     } else if (property.compare(u"IsIdentity", Qt::CaseInsensitive) == 0) {
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
         sqlite3_result_int(
-            ctx, sqlite3_column_int(st, 2) == 1 && type && qstrcmp(type, "INTEGER") == 0 ? 1 : 0);
+            ctx, sqlite3_column_int(st, 2) == 1 && type && qstricmp(type, "INTEGER") == 0 ? 1 : 0);
     } else {
         sqlite3_result_null(ctx);
     }

@@ -1,5 +1,6 @@
 // Token-level rewrites of one statement: names, table hints, literals, TOP and select-list
 // aliases. Function calls and concatenation are in tsqlconvert.cpp.
+#include "kit/sql/tsqlliteral.h"
 #include "kit/sql/tsqlview.h"
 
 namespace tavro::sql::tsql::detail {
@@ -45,6 +46,15 @@ int stripQualifiers(View& v, int k) {
     return j;
 }
 
+// A literal with NUL characters: SQLite reads a statement only up to its first NUL, so the
+// characters travel as char(0) between the literal's other parts.
+QString literalWithNuls(QStringView literal) {
+    const QStringList parts = unquote(literal).split(QChar(0));
+    QStringList quoted;
+    for (QString p : parts) quoted << u'\'' + p.replace(u'\'', QStringLiteral("''")) + u'\'';
+    return u'(' + quoted.join(QStringLiteral(" || char(0) || ")) + u')';
+}
+
 // Names, literals, hints and globals. Works before the statement's structure is read.
 // Returns whether tokens were removed (the statement's view must then be read again).
 bool rewriteLexical(View& v) {
@@ -53,7 +63,11 @@ bool rewriteLexical(View& v) {
         Token& tok = v[k];
         switch (tok.kind) {
             case K::NString:
-                tok.replace(tok.text.mid(1).toString());
+            case K::String:
+                if (tok.text.contains(QChar(0)))
+                    tok.replace(literalWithNuls(tok.text));
+                else if (tok.kind == K::NString)
+                    tok.replace(tok.text.mid(1).toString());
                 break;
             case K::Global:
                 if (equalsKeyword(tok.text, "@@IDENTITY"))
@@ -232,8 +246,7 @@ void rewriteTableFunctions(View& v) {
 // Count of TOP or OFFSET/FETCH at k: a number, parameter, variable or parenthesised
 // expression. Returns the position after it, or -1.
 int readCount(const View& v, int k, QString* count) {
-    if (k >= v.size())
-        return -1;
+    if (k >= v.size()) return -1;
     const Token& n = v[k];
     if (n.kind == K::LParen && v.match(k) > k) {
         *count = v.render(k, v.match(k) + 1);
@@ -249,22 +262,63 @@ int readCount(const View& v, int k, QString* count) {
 // ORDER BY ... OFFSET n ROWS [FETCH NEXT m ROWS ONLY] is LIMIT m OFFSET n.
 void rewriteOffsets(View& v) {
     for (int k = 1; k < v.size(); ++k) {
-        if (!v[k].is("OFFSET"))
-            continue;
+        if (!v[k].is("OFFSET")) continue;
         QString offset, fetch = QStringLiteral("-1");
         int j = readCount(v, k + 1, &offset);
-        if (j < 0 || !(v.is(j, "ROWS") || v.is(j, "ROW")))
-            continue;
+        if (j < 0 || !(v.is(j, "ROWS") || v.is(j, "ROW"))) continue;
         ++j;
         if (v.is(j, "FETCH") && (v.is(j + 1, "NEXT") || v.is(j + 1, "FIRST"))) {
             const int e = readCount(v, j + 2, &fetch);
-            if (e < 0 || !(v.is(e, "ROWS") || v.is(e, "ROW")) || !v.is(e + 1, "ONLY"))
-                continue;
+            if (e < 0 || !(v.is(e, "ROWS") || v.is(e, "ROW")) || !v.is(e + 1, "ONLY")) continue;
             j = e + 2;
         }
         v[k].replace(QStringLiteral("LIMIT ") + fetch + QStringLiteral(" OFFSET ") + offset);
         v.remove(k + 1, j);
         k = j - 1;
+    }
+}
+
+// "name LIKE 'prefix%'" is also written as a range on the name, which an index on the name (in
+// the column's own collation) serves; the LIKE still decides, and every text it matches lies in
+// the range. The range's upper end is the prefix followed by U+FFFF, the last character.
+// Left alone: NOT LIKE, ESCAPE, other patterns, operands that are not a plain name, and prefixes
+// that could be read as a signed or fractional number ('-5%' matches -50, which is below -5).
+bool likeNeighbourBefore(const View& v, int j) {
+    if (j < 0) return true;
+    const Token& t = v[j];
+    return t.kind == K::LParen || t.kind == K::Comma ||
+           t.isAny({"AND", "OR", "NOT", "WHERE", "ON", "HAVING", "WHEN"});
+}
+bool likeNeighbourAfter(const View& v, int j) {
+    if (j >= v.size()) return true;
+    const Token& t = v[j];
+    return t.kind == K::RParen || t.kind == K::Comma || t.kind == K::Semicolon ||
+           t.isAny({"AND", "OR", "THEN", "ELSE", "END", "ORDER", "GROUP", "HAVING", "UNION",
+                    "EXCEPT", "INTERSECT", "LIMIT"});
+}
+
+void rewriteLikePrefixes(View& v) {
+    for (int k = 1; k + 1 < v.size(); ++k) {
+        if (!v[k].is("LIKE")) continue;
+        const Token& lit = v[k + 1];
+        if (lit.kind != K::String && lit.kind != K::NString) continue;
+        if (lit.text.contains(QChar(0))) continue;
+        if (!v[k - 1].isWordLike() || v[k - 1].isAny({"END", "NULL", "ELSE", "THEN"})) continue;
+        int j = k - 1;
+        while (j >= 2 && v[j - 1].kind == K::Dot && v[j - 2].isWordLike()) j -= 2;
+        if (!likeNeighbourBefore(v, j - 1) || !likeNeighbourAfter(v, k + 2)) continue;
+        const QString pattern = unquote(lit.text);
+        if (pattern.size() < 2 || !pattern.endsWith(u'%')) continue;
+        QString prefix = pattern.left(pattern.size() - 1);
+        if (prefix.contains(u'%') || prefix.contains(u'_') || prefix.contains(u'[') ||
+            prefix.startsWith(u'-') || prefix.startsWith(u'+') || prefix.startsWith(u'.'))
+            continue;
+        const QString name = v.render(j, k).trimmed();
+        prefix.replace(u'\'', QStringLiteral("''"));
+        v[j].rangePrefix += u'(';
+        v[k + 1].rangeSuffix += QStringLiteral(" AND %1 >= '%2' AND %1 < '%2%3')")
+                                    .arg(name, prefix, QString(QChar(0xFFFF)));
+        k += 1;
     }
 }
 
@@ -285,6 +339,7 @@ bool rewriteStructure(View& v) {
     if (hasUnsupported(v)) return false;
     rewriteCalls(v);
     rewriteConcat(v);
+    rewriteLikePrefixes(v);
     rewriteTableFunctions(v);
     rewriteOffsets(v);
     return rewriteSelects(v);

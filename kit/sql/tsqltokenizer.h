@@ -72,6 +72,10 @@ struct Token {
     QString replacement;
     QString prefix;
     QString suffix;
+    // A rewrite that helps an index (a LIKE prefix as a range): rendered inside prefix and
+    // suffix, and left out of the statement's other form (tsql.h, Step::orderedSql).
+    QString rangePrefix;
+    QString rangeSuffix;
 
     bool isTrivia() const { return kind == TokenKind::Whitespace || kind == TokenKind::Comment; }
     // Word token equal to `kw` (ASCII, compared without regard to letter case).

@@ -19,6 +19,10 @@ void appendRewritten(QString& out, QStringView piece) {
 }  // namespace
 
 QString renderTokens(const Tokens& t, int begin, int end) {
+    return renderTokens(t, begin, end, true);
+}
+
+QString renderTokens(const Tokens& t, int begin, int end, bool withRanges) {
     QString out;
     if (begin >= end) return out;
     const QChar* const first = t[size_t(begin)].text.data();
@@ -33,8 +37,10 @@ QString renderTokens(const Tokens& t, int begin, int end) {
     bool gap = false;  // a rewrite touched the text just before
     for (int i = begin; i < end; ++i) {
         const Token& tok = t[size_t(i)];
-        const bool plain =
-            !tok.replaced && !tok.removed && tok.prefix.isEmpty() && tok.suffix.isEmpty();
+        const bool ranged =
+            withRanges && (!tok.rangePrefix.isEmpty() || !tok.rangeSuffix.isEmpty());
+        const bool plain = !tok.replaced && !tok.removed && tok.prefix.isEmpty() &&
+                           tok.suffix.isEmpty() && !ranged;
         if (plain && !gap) {
             if (runLen == 0) run = tok.text.data();
             runLen += tok.text.size();
@@ -43,6 +49,10 @@ QString renderTokens(const Tokens& t, int begin, int end) {
         flush();
         if (!tok.prefix.isEmpty()) {
             appendRewritten(out, tok.prefix);
+            gap = true;
+        }
+        if (ranged && !tok.rangePrefix.isEmpty()) {
+            appendRewritten(out, tok.rangePrefix);
             gap = true;
         }
         if (tok.replaced) {
@@ -55,6 +65,10 @@ QString renderTokens(const Tokens& t, int begin, int end) {
             gap = false;
         } else {
             out += tok.text;
+        }
+        if (ranged && !tok.rangeSuffix.isEmpty()) {
+            appendRewritten(out, tok.rangeSuffix);
+            gap = true;
         }
         if (!tok.suffix.isEmpty()) {
             appendRewritten(out, tok.suffix);

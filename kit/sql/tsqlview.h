@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+#include "kit/sql/tsql.h"
 #include "kit/sql/tsqltokenizer.h"
 
 namespace tavro::sql::tsql::detail {
@@ -49,6 +50,8 @@ class View {
 // Renders tokens [begin, end) of a token list with their rewrites. Where a removed token stood
 // between two word characters a blank keeps the words apart.
 QString renderTokens(const Tokens& t, int begin, int end);
+// The same without the index-helping ranges (Token::rangePrefix/rangeSuffix) when !withRanges.
+QString renderTokens(const Tokens& t, int begin, int end, bool withRanges);
 
 // Token-level rewrites of one statement (names, hints, literals, functions, conversions,
 // concatenation, TOP). Returns false when the statement holds a construct that cannot be adapted.
@@ -58,6 +61,10 @@ bool rewriteExpressions(Tokens& t, int begin, int end);
 // qualified SET columns, the optional INTO/FROM). Runs after rewriteExpressions on [begin, end).
 // Returns the SQLite text, or a null QString when the form cannot be adapted.
 QString adaptDml(Tokens& t, int begin, int end);
+
+// Result column types and alias sources of the select lists of [the view of] one statement
+// (tsqlhints.cpp); run on the T-SQL before it is adapted.
+void collectResultHints(const View& v, Step& step);
 
 // Keywords that name a data type of CONVERT/CAST, and whether a type is textual.
 bool isTextType(QStringView type);

@@ -71,7 +71,8 @@ std::optional<QString> ScriptedDialogs::input(const QString&, const QString& pro
                                               bool) {
     shown.append(prompt);
     if (m_inputs.empty()) return std::nullopt;
-    auto answer = std::move(m_inputs.front());
+    // A copy, not a move: QString shares its data, and GCC 12 misreads the moved optional.
+    const std::optional<QString> answer = m_inputs.front();
     m_inputs.pop_front();
     return answer;
 }

@@ -1,6 +1,7 @@
 // Completion of reservations, the receipt list of a sale and refunds.
 #include <QSet>
 
+#include "kit/os/clock.h"
 #include "parkdb/routines_people.h"
 #include "tests/parkdb/test_routines_fixture.h"
 
@@ -24,13 +25,13 @@ class Completion : public SessionTest {
                     .toLongLong(),
                 count(QStringLiteral("PACKAGETOUR_CAMPAIGN_CODE"), QStringLiteral("ISUSED = 1"))};
     }
-
 };
 
 }  // namespace
 
 TEST_F(Completion, WritesReservationAndOneGuestPerPerson) {
     const qint64 tour = addProduct(QStringLiteral("Gündüz"), 1, false, 10, 3);
+    addRate(tour, {});  // 100 an adult, 50 a child
     const QString adultUid = newUid(), childUid = newUid().toUpper();
     const ResultSet rs = complete(session, tour,
                                   people({ticketPerson(adultUid, QStringLiteral("ADULT"), 100, 1,
@@ -65,7 +66,7 @@ TEST_F(Completion, WritesReservationAndOneGuestPerPerson) {
     EXPECT_DOUBLE_EQ(r.value(0, 4).toDouble(), 150.0);
     EXPECT_EQ(r.value(0, 5).toLongLong(), resId);
     EXPECT_EQ(r.value(0, 6).toLongLong(), user);
-    EXPECT_EQ(r.value(0, 7).toDate(), QDate(2027, 3, 1));
+    EXPECT_EQ(r.value(0, 7).toDate(), visitDate);
     EXPECT_EQ(r.value(0, 8).toString(), QStringLiteral("Özel Ad"));
     EXPECT_DOUBLE_EQ(r.value(0, 9).toDouble(), 120.0);
     EXPECT_EQ(r.value(0, 10).toInt(), 1);
@@ -83,7 +84,7 @@ TEST_F(Completion, WritesReservationAndOneGuestPerPerson) {
     EXPECT_EQ(g.value(0, 1).toString(), QStringLiteral("O'Neil & Co"));
     EXPECT_DOUBLE_EQ(g.value(0, 2).toDouble(), 100.0);
     EXPECT_EQ(g.value(0, 3).toInt(), 1);
-    EXPECT_EQ(g.value(0, 4).toDateTime().date(), QDate(2027, 3, 3));
+    EXPECT_EQ(g.value(0, 4).toDateTime().date(), visitDate.addDays(2));
     EXPECT_EQ(g.value(0, 5).toLongLong(), resId);
     EXPECT_EQ(count(QStringLiteral("PACKAGETOUR_RESERVATION_GUEST"),
                     QStringLiteral("UID = ?1 AND TYPE = 'CHILD'"), {childUid.toLower()}),
@@ -97,6 +98,7 @@ TEST_F(Completion, WritesReservationAndOneGuestPerPerson) {
 
 TEST_F(Completion, CardHoldersGetOneGuestRecordPerIdentityNumber) {
     const qint64 card = addProduct(QStringLiteral("Yıllık Kart"), 2, true, 10, 365);
+    addRate(card, {.adult = 500.0});
     const ResultSet first = complete(
         session, card,
         people({cardPerson(newUid(), QStringLiteral("11111111110"), QStringLiteral("K-1"), 500)}),
@@ -129,6 +131,7 @@ TEST_F(Completion, CardHoldersGetOneGuestRecordPerIdentityNumber) {
 
 TEST_F(Completion, UsedSubCodeIsSpentAndPnrsAreUnique) {
     const qint64 tour = addProduct(QStringLiteral("Bilet"), 1, false, 1000);
+    addRate(tour, {.adult = 80.0});
     const qint64 campaign = addCampaign(QStringLiteral("GENEL"));
     const qint64 code = addSubCode(campaign, QStringLiteral("TEK-9"));
     const ResultSet rs = complete(session, tour, QString(), 1, 0, 80,
@@ -153,8 +156,18 @@ TEST_F(Completion, UsedSubCodeIsSpentAndPnrsAreUnique) {
 
 TEST_F(Completion, RefusalsNameTheReasonAndWriteNothing) {
     const qint64 tour = addProduct(QStringLiteral("Az Kontenjan"), 1, false, 2);
+    addRate(tour, {.adult = 10.0});
     const qint64 off = addProduct(QStringLiteral("Kapalı"));
     lite::exec(h, QStringLiteral("UPDATE PACKAGETOUR SET ISDISABLED = 1 WHERE ID = ?1"), {off});
+    const qint64 webOnly = addProduct(QStringLiteral("Yalnız Web"));
+    addRate(webOnly, {.adult = 10.0});
+    lite::exec(h, QStringLiteral("UPDATE PACKAGETOUR SET BOOTHENABLED = 0 WHERE ID = ?1"),
+               {webOnly});
+    const qint64 unpriced = addProduct(QStringLiteral("Fiyatsız"));
+    const qint64 tmpl = addTemplate(QStringLiteral("Şablon"));
+    addRate(tour, {.seller = tmpl, .adult = 10.0});
+    const qint64 closed = addAgency(QStringLiteral("Kapanan Acente"), tmpl, 0);
+    lite::exec(h, QStringLiteral("UPDATE PORTAL_SELLER SET ISDELETED = 1 WHERE ID = ?1"), {closed});
     const qint64 campaign = addCampaign(QStringLiteral("K"));
     addSubCode(campaign, QStringLiteral("TEK-1"));
     const QString sold = newUid();
@@ -227,6 +240,37 @@ TEST_F(Completion, RefusalsNameTheReasonAndWriteNothing) {
          1,
          {{QStringLiteral("@FORDATE"), QStringLiteral("yarın")}},
          "Ziyaret tarihi geçersiz"},
+        {"visit date in the past",
+         session,
+         tour,
+         one,
+         1,
+         {{QStringLiteral("@FORDATE"),
+           QDateTime(tavro::os::Clock::today().addDays(-1), QTime(10, 0))}},
+         "Ziyaret tarihi geçmiş bir gün olamaz"},
+        {"product not sold at booths", session, webOnly, one, 1, {}, "Ürün gişede satılamaz"},
+        {"product without a price", session, unpriced, one, 1, {}, "Ürün fiyatı tanımlı değil"},
+        {"deleted agency",
+         session,
+         tour,
+         one,
+         1,
+         {{QStringLiteral("@PORTALSELLERID"), closed}},
+         "Acente silinmiş veya pasif"},
+        {"1 TRY for a 10 TRY ticket",
+         session,
+         tour,
+         one,
+         1,
+         {{QStringLiteral("@CHARGED_AMOUNT"), 1.0}, {QStringLiteral("@SALETOTAL"), 1.0}},
+         "Satış tutarı ürün fiyatının altında"},
+        {"two persons charged as one",
+         session,
+         tour,
+         QString(),
+         2,
+         {{QStringLiteral("@CHARGED_AMOUNT"), 10.0}, {QStringLiteral("@SALETOTAL"), 10.0}},
+         "Satış tutarı ürün fiyatının altında"},
     };
     for (const Case& c : cases) {
         const Snapshot before = snapshot(tour);
@@ -246,6 +290,7 @@ TEST_F(Completion, RefusalsNameTheReasonAndWriteNothing) {
 
 TEST_F(Completion, RefusalInsideTheBoothsTransactionUndoesOnlyItself) {
     const qint64 tour = addProduct(QStringLiteral("Tek Kişilik"), 1, false, 1);
+    addRate(tour, {.adult = 10.0});
     const Snapshot before = snapshot(tour);
     db.beginTransaction();
     const ResultSet ok = complete(session, tour, QString(), 1, 0, 10);

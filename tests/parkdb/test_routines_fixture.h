@@ -5,6 +5,7 @@
 
 #include <QUuid>
 
+#include "kit/os/clock.h"
 #include "kit/sql/connection.h"
 #include "kit/sql/sqlite.h"
 #include "parkdb/password.h"
@@ -87,9 +88,9 @@ class RoutineTest : public ::testing::Test {
     }
 
     struct Rate {
-        QVariant seller, market, ticketType, campaign;
+        QVariant seller = {}, market = {}, ticketType = {}, campaign = {};
         QVariant adult = 100.0, child = 50.0, baby = QVariant(), sp1 = QVariant(), sp2 = QVariant();
-        QVariant validFrom, validTo;
+        QVariant validFrom = {}, validTo = {};
     };
     qint64 addRate(qint64 product, const Rate& r) {
         return insert(
@@ -100,6 +101,13 @@ class RoutineTest : public ::testing::Test {
                 "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 1)"),
             {kPortal, r.seller, product, r.market, r.ticketType, r.campaign, r.validFrom, r.validTo,
              r.adult, r.child, r.baby, r.sp1, r.sp2});
+    }
+
+    // A platform price of 1 TRY for every person type, so that a test may charge what it likes.
+    void priceCheaply(qint64 product, const QVariant& seller = {}) {
+        addRate(
+            product,
+            {.seller = seller, .adult = 1.0, .child = 1.0, .baby = 1.0, .sp1 = 1.0, .sp2 = 1.0});
     }
 
     // A price template seller and an agency priced by it.
@@ -143,33 +151,32 @@ class RoutineTest : public ::testing::Test {
     // The completion as the booth calls it, with `extra` overriding or adding parameters.
     ResultSet complete(const QString& session, qint64 tour, const QString& peopleXml, int adults,
                        int children, double amount, const QList<ProcParam>& extra = {}) {
-        QList<ProcParam> p = {
-            {QStringLiteral("@BASKETPROFILEID"), addBasketProfile()},
-            {QStringLiteral("@_PEOPLEXML"), peopleXml},
-            {QStringLiteral("@FORDATE"), QDateTime(QDate(2027, 3, 1), QTime(10, 0))},
-            {QStringLiteral("@SESSION"), session},
-            {QStringLiteral("@TOURID"), tour},
-            {QStringLiteral("@ADULT"), adults},
-            {QStringLiteral("@CHILDCOUNT"), children},
-            {QStringLiteral("@BABYCOUNT"), 0},
-            {QStringLiteral("@SP1"), 0},
-            {QStringLiteral("@SP2"), 0},
-            {QStringLiteral("@CHARGED_AMOUNT"), amount},
-            {QStringLiteral("@PORTALSELLERID"), QVariant()},
-            {QStringLiteral("@PORTALID"), kPortal},
-            {QStringLiteral("@CHARGED_CURCODE"), QStringLiteral("TRY")},
-            {QStringLiteral("@SALETOTAL"), amount},
-            {QStringLiteral("@SALECURRENCY"), QStringLiteral("TRY")},
-            {QStringLiteral("@TCCITIZEN"), true},
-            {QStringLiteral("@TICKETTYPEID"), QVariant()},
-            {QStringLiteral("@MARKETID"), kDomestic},
-            {QStringLiteral("@CAMPAIGNID"), QVariant()},
-            {QStringLiteral("@CAMPAIGNCODE"), QString()},
-            {QStringLiteral("@SALECHANNEL"), 1},
-            {QStringLiteral("@PRINTEDNAME"), QVariant()},
-            {QStringLiteral("@PRINTEDPRICE"), QVariant()},
-            {QStringLiteral("@INCOMETYPE"), 2},
-            {QStringLiteral("@BOOTHNO"), 1}};
+        QList<ProcParam> p = {{QStringLiteral("@BASKETPROFILEID"), addBasketProfile()},
+                              {QStringLiteral("@_PEOPLEXML"), peopleXml},
+                              {QStringLiteral("@FORDATE"), QDateTime(visitDate, QTime(10, 0))},
+                              {QStringLiteral("@SESSION"), session},
+                              {QStringLiteral("@TOURID"), tour},
+                              {QStringLiteral("@ADULT"), adults},
+                              {QStringLiteral("@CHILDCOUNT"), children},
+                              {QStringLiteral("@BABYCOUNT"), 0},
+                              {QStringLiteral("@SP1"), 0},
+                              {QStringLiteral("@SP2"), 0},
+                              {QStringLiteral("@CHARGED_AMOUNT"), amount},
+                              {QStringLiteral("@PORTALSELLERID"), QVariant()},
+                              {QStringLiteral("@PORTALID"), kPortal},
+                              {QStringLiteral("@CHARGED_CURCODE"), QStringLiteral("TRY")},
+                              {QStringLiteral("@SALETOTAL"), amount},
+                              {QStringLiteral("@SALECURRENCY"), QStringLiteral("TRY")},
+                              {QStringLiteral("@TCCITIZEN"), true},
+                              {QStringLiteral("@TICKETTYPEID"), QVariant()},
+                              {QStringLiteral("@MARKETID"), kDomestic},
+                              {QStringLiteral("@CAMPAIGNID"), QVariant()},
+                              {QStringLiteral("@CAMPAIGNCODE"), QString()},
+                              {QStringLiteral("@SALECHANNEL"), 1},
+                              {QStringLiteral("@PRINTEDNAME"), QVariant()},
+                              {QStringLiteral("@PRINTEDPRICE"), QVariant()},
+                              {QStringLiteral("@INCOMETYPE"), 2},
+                              {QStringLiteral("@BOOTHNO"), 1}};
         for (const ProcParam& e : extra) {
             bool replaced = false;
             for (ProcParam& q : p)
@@ -182,6 +189,8 @@ class RoutineTest : public ::testing::Test {
     tavro::testing::TempPark park;
     Connection db;
     sqlite3* h = nullptr;
+    // The visit date of the booth's completions: a day ahead, as sales are.
+    QDate visitDate = tavro::os::Clock::today().addDays(30);
 };
 
 // A routine test with a cashier logged in: `session` as the booth keeps it, `user` its user id.

@@ -53,6 +53,15 @@ TEST(PeopleXml, ReadsTheBoothsCardAndTicketPersons) {
     EXPECT_FALSE(ticket.validEnd.isValid());
 }
 
+TEST(PeopleXml, DeclarationDoubleQuotesAndCharacterReferencesAreRead) {
+    const PeopleList list = parsePeople(QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<PEOPLE>\n <PERSON UID=\"0f8fad5b-d9cb-469f-a165-70867728950e\" "
+        "TYPE = \"ADULT\" NAME=\"&quot;Ş&#x15F;&#351;&lt;&gt;&apos;\" /> </PEOPLE> "));
+    ASSERT_TRUE(list.ok()) << list.error.toStdString();
+    ASSERT_EQ(list.people.size(), 1);
+    EXPECT_EQ(list.people[0].name, QString::fromUtf8("\"Şşş<>'"));
+}
+
 TEST(PeopleXml, EmptyTextIsAnEmptyList) {
     for (const QString& xml :
          {QString(), QStringLiteral("  "), QStringLiteral("<PEOPLE></PEOPLE>")}) {
@@ -104,6 +113,27 @@ TEST(PeopleXml, MalformedInputIsRefusedWithoutPartialList) {
         {"bad sort order",
          QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
                         "SORTORDER='x'/></PEOPLE>")},
+        {"comment", QStringLiteral("<PEOPLE><!-- x -->") + ok1 + QStringLiteral("</PEOPLE>")},
+        {"text in person",
+         QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' "
+                        "TYPE='ADULT'>metin</PERSON></PEOPLE>")},
+        {"'<' in a value",
+         QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
+                        "NAME='a<b'/></PEOPLE>")},
+        {"repeated attribute",
+         QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
+                        "TYPE='CHILD'/></PEOPLE>")},
+        {"unknown entity",
+         QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
+                        "NAME='&nbsp;'/></PEOPLE>")},
+        {"NUL reference",
+         QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e' TYPE='ADULT' "
+                        "NAME='&#0;'/></PEOPLE>")},
+        {"no blank between attributes",
+         QStringLiteral("<PEOPLE><PERSON UID='0f8fad5b-d9cb-469f-a165-70867728950e'TYPE='ADULT'/>"
+                        "</PEOPLE>")},
+        {"unquoted value", QStringLiteral("<PEOPLE><PERSON UID=0f8fad5b TYPE='ADULT'/></PEOPLE>")},
+        {"content after the root", QStringLiteral("<PEOPLE></PEOPLE><PEOPLE></PEOPLE>")},
     };
     for (const Case& c : cases) {
         const PeopleList list = parsePeople(c.xml);

@@ -92,7 +92,6 @@ class Receipt : public SessionTest {
         }
         return out;
     }
-
 };
 
 }  // namespace
@@ -101,6 +100,7 @@ TEST_F(Receipt, LinesPerDepartmentAndPriceWithPaymentsDivided) {
     const qint64 ticket = addProduct(QStringLiteral("Bilet"));
     const qint64 card = addProduct(QStringLiteral("Kart"), 2, true);
     const qint64 goods = addProduct(QStringLiteral("Tren"), 5);
+    for (qint64 p : {ticket, card, goods}) priceCheaply(p);
     const qint64 op =
         sell({{ticket,
                {ticketPerson(newUid(), QStringLiteral("ADULT"), 100, 1),
@@ -140,6 +140,7 @@ TEST_F(Receipt, BoothsWithoutFeeSplitGetPlainLinesAndOpenAccountIsListed) {
     const qint64 ticket = addProduct(QStringLiteral("Bilet"));
     const qint64 tmpl = addTemplate(QStringLiteral("Ş"));
     const qint64 agency = addAgency(QStringLiteral("Cari"), tmpl, 0);
+    priceCheaply(ticket, tmpl);
     const qint64 op = sell({{ticket,
                              {ticketPerson(newUid(), QStringLiteral("ADULT"), 20, 1),
                               ticketPerson(newUid(), QStringLiteral("ADULT"), 20, 2)},
@@ -156,6 +157,7 @@ TEST_F(Receipt, BoothsWithoutFeeSplitGetPlainLinesAndOpenAccountIsListed) {
 
 TEST_F(Receipt, RefundTakesTheTicketOutOfTheSaleAndItsPayments) {
     const qint64 tour = addProduct(QStringLiteral("Bilet"), 1, false, 10);
+    priceCheaply(tour);
     const QString a = newUid(), b = newUid();
     const qint64 op = sell({{tour,
                              {ticketPerson(a, QStringLiteral("ADULT"), 100, 1),
@@ -219,4 +221,31 @@ TEST_F(Receipt, RefundTakesTheTicketOutOfTheSaleAndItsPayments) {
         2);
     EXPECT_EQ(count(QStringLiteral("VW_TOURTICKETLIST"), QStringLiteral("RESID = ?1"), {op}), 0);
     EXPECT_TRUE(receipt(op).isEmpty());
+}
+
+TEST_F(Receipt, ATicketThatPassedTheTurnstileIsNotRefunded) {
+    const qint64 tour = addProduct(QStringLiteral("Bilet"), 1, false, 10);
+    priceCheaply(tour);
+    const QString a = newUid();
+    const qint64 op = sell({{tour, {ticketPerson(a, QStringLiteral("ADULT"), 100, 1)}, 100}},
+                           /*cash=*/100, /*card=*/0);
+    const qint64 ticket = guestId(a);
+    lite::exec(h,
+               QStringLiteral("INSERT INTO PACKAGETOUR_RESERVATION_GUEST_PASSLOG (RESGUESTID, "
+                              "PORTALID, LOGTIME, TURNSTILENO) VALUES (?1, 282, ?2, 3)"),
+               {ticket, QStringLiteral("2026-12-20 10:00:00.000")});
+    EXPECT_EQ(refund(ticket), QStringLiteral("Turnikeden geçmiş bilet iade edilemez!"));
+    const ResultSet r =
+        lite::query(h,
+                    QStringLiteral("SELECT R.TOTAL, R.PAYMENTCASH, G.ISDELETED, P.RESCOUNT FROM "
+                                   "PACKAGETOUR_RESERVATION R JOIN PACKAGETOUR_RESERVATION_GUEST G "
+                                   "ON G.RESID = R.ID JOIN PACKAGETOUR P ON P.ID = R.PACKAGETOURID "
+                                   "WHERE G.ID = ?1"),
+                    {ticket});
+    EXPECT_DOUBLE_EQ(r.value(0, 0).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(r.value(0, 1).toDouble(), 100);
+    EXPECT_EQ(r.value(0, 2).toInt(), 0);
+    EXPECT_EQ(r.value(0, 3).toInt(), 1);
+    double cash, card, open;
+    EXPECT_EQ(lines(receipt(op), &cash, &card, &open).size(), 1);
 }

@@ -81,7 +81,9 @@ RawDb::RawDb(const QString& path) {
 }
 
 RawDb::~RawDb() {
-    if (m_db) sqlite3_close_v2(m_db);
+    if (!m_db) return;
+    sql::lite::dropCached(m_db);
+    sqlite3_close_v2(m_db);
 }
 
 QVariant RawDb::scalar(const QString& sql, const QVariantList& args) const {

@@ -13,7 +13,7 @@ namespace tavro::report {
 
 namespace {
 
-constexpr double kGrid = 3.78;  // a millimetre: moves snap to it
+constexpr double kGrid = DesignCanvas::kGrid;
 
 bool isBand(const TemplateNode& n) {
     return n.tag.startsWith(u"Tfrx") &&
@@ -89,6 +89,24 @@ QString DesignCanvas::nameAt(const QPointF& u) const {
     for (const TemplateNode& b : m_page->children)
         if (isBand(b) && bandRect(b).contains(u)) return b.name();
     return {};
+}
+
+TemplateNode* DesignCanvas::bandAt(const QPointF& u) const {
+    if (!m_page) return nullptr;
+    for (TemplateNode& b : m_page->children)
+        if (isBand(b) && bandRect(b).contains(u)) return &b;
+    return nullptr;
+}
+
+void DesignCanvas::setPlacing(bool on) {
+    m_placing = on;
+    m_dragging = m_resizing = m_moved = false;
+    if (on) {
+        setCursor(Qt::CrossCursor);
+        setFocus();
+    } else {
+        unsetCursor();
+    }
 }
 
 TemplateNode* DesignCanvas::selectedNode() const {
@@ -173,6 +191,11 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
 
 void DesignCanvas::mousePressEvent(QMouseEvent* e) {
     const QPointF u = e->position() / m_zoom;
+    if (m_placing) {
+        // Off the bands the tool stays in hand.
+        if (e->button() == Qt::LeftButton && bandAt(u) && place) place(u);
+        return;
+    }
     m_selected = nameAt(u);
     if (selectionChanged) selectionChanged(m_selected);
     m_dragging = false;
@@ -233,6 +256,16 @@ void DesignCanvas::moveSelected(double dx, double dy, bool resize) {
 
 void DesignCanvas::keyPressEvent(QKeyEvent* e) {
     const bool shift = e->modifiers() & Qt::ShiftModifier;
+    if (m_placing) {
+        if (e->key() == Qt::Key_Escape) {
+            if (placingCancelled) placingCancelled();
+            return;
+        }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            if (place) place(std::nullopt);
+            return;
+        }
+    }
     switch (e->key()) {
         case Qt::Key_Left:
             moveSelected(-kGrid, 0, shift);

@@ -3,6 +3,7 @@
 // objects, which the mouse selects, moves and resizes (the bottom-right corner resizes).
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "kit/report/template.h"
 
@@ -11,6 +12,8 @@ namespace tavro::report {
 class DesignCanvas : public QWidget {
     Q_OBJECT
   public:
+    static constexpr double kGrid = 3.78;  // a millimetre: moves and new objects snap to it
+
     explicit DesignCanvas(QWidget* parent = nullptr);
     void setPage(TemplateNode* page);
     TemplateNode* page() const { return m_page; }
@@ -24,6 +27,15 @@ class DesignCanvas : public QWidget {
     QRectF objectRect(const TemplateNode& band, const TemplateNode& obj) const;
     // The object (or band) under a point; empty when none.
     QString nameAt(const QPointF& units) const;
+    // The band under a point; nullptr when none.
+    TemplateNode* bandAt(const QPointF& units) const;
+
+    // Placing a new object: the next click on a band asks `place` for it there, Enter asks for
+    // it at the next free spot (no point), Escape calls `placingCancelled`.
+    void setPlacing(bool on);
+    bool placing() const { return m_placing; }
+    std::function<void(std::optional<QPointF> units)> place;
+    std::function<void()> placingCancelled;
 
     // Told before a change (for undo) and after it.
     std::function<void()> aboutToChange;
@@ -50,6 +62,7 @@ class DesignCanvas : public QWidget {
     QString m_selected;
     double m_zoom = 1.5;
     bool m_dragging = false, m_resizing = false, m_moved = false;
+    bool m_placing = false;
     QPointF m_dragStart;
     QRectF m_startRect;
 };

@@ -2,8 +2,6 @@
 
 #include <QPainter>
 
-#include "kit/report/render.h"
-
 namespace tavro::report {
 
 PageView::PageView(QWidget* parent) : QWidget(parent) {
@@ -44,7 +42,7 @@ void PageView::paintEvent(QPaintEvent*) {
     p.setPen(Qt::gray);
     p.drawRect(QRectF(QPointF(0, 0), s));
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintPage(p, *m_page, m_zoom);
+    m_renderer.paint(p, *m_page, m_zoom);
     if (!m_mark.isNull()) {
         p.setPen(QPen(QColor(255, 140, 0), 2));
         p.setBrush(QColor(255, 200, 0, 60));

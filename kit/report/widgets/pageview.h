@@ -2,7 +2,7 @@
 // One prepared page drawn at a zoom, with the found text marked.
 #include <QWidget>
 
-#include "kit/report/preparedreport.h"
+#include "kit/report/pagerenderer.h"
 
 namespace tavro::report {
 
@@ -22,6 +22,7 @@ class PageView : public QWidget {
 
   private:
     const PageModel* m_page = nullptr;
+    PageRenderer m_renderer;  // keeps the page's texts laid out between repaints
     double m_zoom = 1;
     QRectF m_mark;
 };

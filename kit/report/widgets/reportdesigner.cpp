@@ -107,11 +107,15 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
         {"TfrxBarcode2DView", "QR Kod"},    {"TfrxPictureView", "Resim"},
         {"TfrxLineView", "Çizgi"},          {"TfrxShapeView", "Şekil"},
         {"TfrxCheckBoxView", "Onay Kutusu"}};
+    // A tool in hand: the next click on a band puts the object there.
     for (const auto& [cls, label] : objects) {
         const QString c = QString::fromLatin1(cls);
-        connect(
-            tool(bar, u"btnAdd"_s + c.mid(4, c.size() - 8), QString::fromUtf8(label) + u" Ekle"_s),
-            &QToolButton::clicked, this, guard([this, c] { addObject(c); }));
+        QToolButton* b =
+            tool(bar, u"btnAdd"_s + c.mid(4, c.size() - 8), QString::fromUtf8(label) + u" Ekle"_s);
+        b->setCheckable(true);
+        m_objectTools.emplace_back(c, b);
+        connect(b, &QToolButton::clicked, this,
+                guard([this, c](bool on) { armObject(on ? c : QString()); }));
     }
 
     m_tree = new QTreeWidget(this);
@@ -143,6 +147,17 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     m_canvas->aboutToChange = [this] { snapshot(); };
     m_canvas->changed = [this] { changed(); };
     m_canvas->selectionChanged = [this](const QString&) { loadProperties(); };
+    m_canvas->place = [this](std::optional<QPointF> at) {
+        widgets::guarded([&] {
+            const QString cls = m_armed;
+            armObject({});
+            if (at)
+                addObjectAt(cls, *at);
+            else
+                addObject(cls);
+        });
+    };
+    m_canvas->placingCancelled = [this] { armObject({}); };
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(u"sbDesign"_s);
     m_scroll->setWidget(m_canvas);
@@ -351,51 +366,6 @@ QString ReportDesigner::addBand(const QString& cls) {
         band.setAttr(u"RowCount"_s, u"0"_s);
     }
     page->children.push_back(std::move(band));
-    changed();
-    select(name);
-    return name;
-}
-
-QString ReportDesigner::addObject(const QString& cls) {
-    TemplateNode* band = targetBand();
-    if (!band) {
-        widgets::Dialogs::instance().message(u"Önce bir bant ekleyin."_s);
-        return {};
-    }
-    snapshot();
-    TemplateNode o;
-    o.tag = cls;
-    QString prefix = cls.mid(4);
-    prefix.chop(4);  // "View"
-    const QString name = m_report.layout().uniqueName(prefix);
-    o.attrs = {{u"Name"_s, name},
-               {u"Left"_s, u"7.56"_s},
-               {u"Top"_s, u"3.78"_s},
-               {u"Width"_s, u"151.18"_s},
-               {u"Height"_s, u"18.90"_s}};
-    if (cls == u"TfrxMemoView") o.setAttr(u"Text"_s, u"Metin"_s);
-    if (cls == u"TfrxBarCodeView") {
-        o.setAttr(u"Height"_s, u"56.69"_s);
-        o.setAttr(u"BarType"_s, u"bcCode128"_s);
-        o.setAttr(u"Text"_s, u"12345678"_s);
-        o.setAttr(u"ShowText"_s, u"True"_s);
-    }
-    if (cls == u"TfrxBarcode2DView") {
-        o.setAttr(u"Width"_s, u"75.59"_s);
-        o.setAttr(u"Height"_s, u"75.59"_s);
-        o.setAttr(u"BarType"_s, u"bcCodeQR"_s);
-        o.setAttr(u"Text"_s, u"12345678"_s);
-    }
-    if (cls == u"TfrxLineView") {
-        o.setAttr(u"Height"_s, u"0"_s);
-        o.setAttr(u"Frame.Typ"_s, u"4"_s);
-    }
-    if (cls == u"TfrxShapeView") o.setAttr(u"Shape"_s, u"skRectangle"_s);
-    if (cls == u"TfrxCheckBoxView") {
-        o.setAttr(u"Width"_s, u"18.90"_s);
-        o.setAttr(u"Checked"_s, u"True"_s);
-    }
-    band->children.push_back(std::move(o));
     changed();
     select(name);
     return name;

@@ -4,6 +4,9 @@
 // the bound data sets by a list; undo; preview; saving back to the fr3 file. The caller checks
 // that the user may design before opening it.
 #include <QDialog>
+#include <QPointF>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "kit/report/report.h"
@@ -14,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QScrollArea;
+class QToolButton;
 class QTreeWidget;
 class QLabel;
 
@@ -36,8 +40,15 @@ class ReportDesigner : public QDialog {
     const QString& selected() const;
     // Adds a band of that class ("TfrxMasterData") below the others; returns its name.
     QString addBand(const QString& cls);
-    // Adds an object of that class into the selected band (or the selected object's band).
+    // Adds an object of that class into the selected band (or the selected object's band), at
+    // the first free place in it (the band grows when there is none).
     QString addObject(const QString& cls);
+    // Adds it into the band under `units` (page units from the paper's corner), there; empty
+    // when no band is there.
+    QString addObjectAt(const QString& cls, const QPointF& units);
+    // Takes an object tool in hand (empty: puts it down): the next click on a band places it.
+    void armObject(const QString& cls);
+    const QString& armedObject() const { return m_armed; }
     // A text object showing `dataSet."field"`, in the selected band; returns its name.
     QString insertField(const QString& dataSet, const QString& field);
     void deleteSelected();
@@ -62,12 +73,15 @@ class ReportDesigner : public QDialog {
     TemplateNode* selectedNode();
     TemplateNode* targetBand();
     void updateTitle();
+    QString placeObject(const QString& cls, TemplateNode& band, std::optional<QPointF> wanted);
 
     Report& m_report;
     std::vector<TemplateNode> m_undo;
     TemplateNode m_original;  // what a close without saving goes back to
     int m_pageIndex = 0;
     bool m_modified = false, m_saved = false, m_loading = false;
+    QString m_armed;                                              // object tool in hand
+    std::vector<std::pair<QString, QToolButton*>> m_objectTools;  // class, its button
 
     DesignCanvas* m_canvas = nullptr;
     QScrollArea* m_scroll = nullptr;

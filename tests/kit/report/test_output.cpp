@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QPrinter>
+#include <thread>
 
 #include "kit/os/apperror.h"
+#include "kit/report/barcode.h"
 #include "kit/report/exports.h"
 #include "kit/report/printout.h"
 #include "kit/report/render.h"
@@ -91,6 +93,30 @@ TEST_F(Output, QrAndEanBarCodesDecode) {
     ASSERT_TRUE(out);
     EXPECT_TRUE(out->contains("QR-Code:Tavro kart 9000000001")) << out->constData();
     EXPECT_TRUE(out->contains("EAN-13:8690123456789")) << out->constData();
+}
+
+TEST(Barcode, ACodeMadeAfterOthersIsTheCodeMadeAlone) {
+    // Codes of one thread share one symbol; nothing of a bigger code before may stay in it.
+    const BarcodeRequest codes[] = {
+        {u"bcCodeQR"_s, u"Tavro kart 9000000001 / uzun bir karekod metni"_s.repeated(3)},
+        {u"bcCodePDF417"_s, u"Kasa raporu 2026-12-21"_s},
+        {u"bcCode128"_s, u"TVR4K7"_s},
+        {u"bcCodeEAN13"_s, u"869012345678"_s},
+        {u"bcCodeDataMatrix"_s, u"9000000001"_s},
+        {u"bcCode128"_s, u"P"_s},
+    };
+    auto same = [](const BarShape& a, const BarShape& b) {
+        return a.width == b.width && a.height == b.height && a.bars == b.bars && a.text == b.text;
+    };
+    for (const BarcodeRequest& c : codes) {
+        QString error;
+        const auto after = makeBarcode(c, &error);
+        ASSERT_TRUE(after) << error.toStdString();
+        std::shared_ptr<const BarShape> alone;
+        std::thread([&] { alone = makeBarcode(c, nullptr); }).join();  // a thread's first code
+        ASSERT_TRUE(alone);
+        EXPECT_TRUE(same(*after, *alone)) << c.type.toStdString();
+    }
 }
 
 TEST(PageList, Table) {

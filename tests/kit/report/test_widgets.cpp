@@ -7,9 +7,12 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <cmath>
+#include <optional>
 
 #include "kit/report/widgets/designcanvas.h"
 #include "kit/report/widgets/filechooser.h"
+#include "kit/report/widgets/placement.h"
 #include "kit/report/widgets/reportdesigner.h"
 #include "kit/report/widgets/reportpreview.h"
 #include "kit/widgets/dialogs.h"
@@ -206,4 +209,102 @@ TEST_F(Windows, ClosingTheDesignerWithChangesAsksAndSavesOnYes) {
     ReportTemplate changed;
     changed.load(dir.filePath(u"Bilet.Fr3"_s));
     EXPECT_EQ(changed.root().findByName(u"mKurum"), nullptr);
+}
+
+TEST(Placement, ClickedSpotsStayInsideAndFreeSpotsOverlapNothing) {
+    const double g = DesignCanvas::kGrid;
+    const QSizeF band(300, 60), memo(100, 20);
+    struct Case {
+        const char* what;
+        std::vector<QRectF> objects;
+        std::optional<QPointF> wanted;
+        QPointF at;
+        double bandHeight;
+    };
+    const Case cases[] = {
+        {"boş bant: köşe", {}, std::nullopt, {0, 0}, 60},
+        {"yanındaki ilk boşluk", {{0, 0, 100, 20}}, std::nullopt, {std::ceil(100 / g) * g, 0}, 60},
+        {"satır dolu: alttaki satır",
+         {{0, 0, 100, 20}, {110, 0, 100, 20}, {215, 0, 80, 20}},
+         std::nullopt,
+         {0, std::ceil(20 / g) * g},
+         60},
+        {"çizgi de yer tutar", {{0, 0, 300, 0}}, std::nullopt, {0, std::ceil(1 / g) * g}, 60},
+        {"yer yok: en alta, bant büyür",
+         {{0, 0, 300, 30}, {0, 30, 300, 30}},
+         std::nullopt,
+         {0, std::ceil(60 / g) * g},
+         std::ceil(60 / g) * g + 20},
+        {"tıklanan yer, ızgaraya",
+         {{0, 0, 100, 20}},
+         QPointF(41, 11),
+         {std::round(41 / g) * g, 11.34},
+         60},
+        {"sağ kenara tıklanınca içeri alınır", {}, QPointF(290, 50), {200, 40}, 60},
+    };
+    for (const Case& c : cases) {
+        const Placement p = Placement::find(c.objects, band, memo, c.wanted, g);
+        EXPECT_NEAR(p.at.x(), c.at.x(), 0.01) << c.what;
+        EXPECT_NEAR(p.at.y(), c.at.y(), 0.01) << c.what;
+        EXPECT_NEAR(p.bandHeight, c.bandHeight, 0.01) << c.what;
+        if (!c.wanted) {
+            const QRectF placed(p.at, memo);
+            for (const QRectF& o : c.objects)
+                EXPECT_FALSE(placed.intersects(o.adjusted(0, 0, 0, o.height() ? 0 : 1))) << c.what;
+        }
+    }
+}
+
+TEST_F(Windows, ObjectsGoWhereTheUserClicksOrToTheNextFreeSpot) {
+    ReportDesigner d(r);
+    auto* canvas = d.findChild<DesignCanvas*>(u"dcPage"_s);
+    const TemplateNode* band = r.layout().root().findByName(u"MasterData1");
+    const QRectF area = canvas->bandRect(*band);
+    // The tool in hand, a click on the band puts a text object there.
+    auto* tool = d.findChild<QToolButton*>(u"btnAddMemo"_s);
+    tool->click();
+    EXPECT_TRUE(tool->isChecked());
+    const QPointF click = area.topLeft() + QPointF(200, 160);
+    const double z = 1.5;
+    QMouseEvent press(QEvent::MouseButtonPress, click * z, click * z, Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QCoreApplication::sendEvent(canvas, &press);
+    const QString placed = d.selected();
+    ASSERT_TRUE(placed.startsWith(u"Memo")) << placed.toStdString();
+    const TemplateNode* n = r.layout().root().findByName(placed);
+    EXPECT_NEAR(n->number(u"Left"), 200, DesignCanvas::kGrid);
+    EXPECT_LE(n->number(u"Top") + n->number(u"Height"), band->number(u"Height") + 0.01);
+    EXPECT_FALSE(tool->isChecked());  // one object per click of the tool
+    EXPECT_TRUE(d.armedObject().isEmpty());
+    // Escape puts the tool down: the next click selects.
+    tool->click();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, {});
+    QCoreApplication::sendEvent(canvas, &esc);
+    EXPECT_TRUE(d.armedObject().isEmpty());
+    QCoreApplication::sendEvent(canvas, &press);
+    EXPECT_EQ(d.selected(), placed);
+    // Added without a click: each at a free spot of the full ticket band, none over another.
+    d.select(u"MasterData1"_s);
+    const QString a = d.addObject(u"TfrxMemoView"_s);
+    d.select(u"MasterData1"_s);
+    const QString b = d.addObject(u"TfrxBarCodeView"_s);
+    const TemplateNode* grown = r.layout().root().findByName(u"MasterData1");
+    if (qEnvironmentVariableIsSet("TAVRO_KEEP_PNG")) {
+        d.resize(1200, 700);
+        d.grab().save(qEnvironmentVariable("TAVRO_KEEP_PNG") + u"/designer-placed.png"_s);
+    }
+    auto rectOf = [](const TemplateNode& o) {
+        return QRectF(o.number(u"Left"), o.number(u"Top"), o.number(u"Width"),
+                      qMax(1.0, o.number(u"Height")));
+    };
+    for (const QString& added : {a, b}) {
+        const QRectF ra = rectOf(*r.layout().root().findByName(added));
+        EXPECT_LE(ra.right(), area.width() + 0.01) << added.toStdString();
+        EXPECT_LE(ra.bottom(), grown->number(u"Height") + 0.01) << added.toStdString();
+        for (const TemplateNode& o : grown->children) {
+            if (o.name() == added || !o.has(u"Left")) continue;
+            EXPECT_FALSE(ra.intersects(rectOf(o)))
+                << added.toStdString() << " / " << o.name().toStdString();
+        }
+    }
 }

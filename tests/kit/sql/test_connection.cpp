@@ -9,6 +9,7 @@
 #include "kit/sql/connection.h"
 #include "kit/sql/routines.h"
 #include "kit/sql/sqlite.h"
+#include "kit/sql/sqlserverbatch.h"
 
 using namespace tavro::sql;
 
@@ -22,18 +23,21 @@ Column named(const QString& name) {
 
 // A small SQLite file with one table of each interesting column kind.
 class SqliteFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("Test.db"));
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        lite::execScript(db, QStringLiteral(
-            "CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY AUTOINCREMENT, NAME NVARCHAR(40) NOT NULL,"
-            " PRICE FLOAT DEFAULT 0, QTY INT, ACTIVE BIT, CREATED DATETIME,"
-            " TOTAL FLOAT GENERATED ALWAYS AS (PRICE * QTY) VIRTUAL);"
-            "INSERT INTO ITEMS (NAME, PRICE, QTY, ACTIVE, CREATED) VALUES"
-            " ('Bilet', 100.5, 2, 1, '2026-12-20 10:30:00.000'), ('Kart', 50, 1, 0, NULL);"));
+        lite::execScript(
+            db,
+            QStringLiteral(
+                "CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY AUTOINCREMENT, NAME NVARCHAR(40) NOT "
+                "NULL,"
+                " PRICE FLOAT DEFAULT 0, QTY INT, ACTIVE BIT, CREATED DATETIME,"
+                " TOTAL FLOAT GENERATED ALWAYS AS (PRICE * QTY) VIRTUAL);"
+                "INSERT INTO ITEMS (NAME, PRICE, QTY, ACTIVE, CREATED) VALUES"
+                " ('Bilet', 100.5, 2, 1, '2026-12-20 10:30:00.000'), ('Kart', 50, 1, 0, NULL);"));
         sqlite3_close(db);
         conn.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + path);
     }
@@ -54,7 +58,8 @@ TEST(ConnectionString, ResolvesEachForm) {
     } cases[] = {
         {"Provider=SQLOLEDB.1;Password=s3;Persist Security Info=True;User ID=sa;"
          "Initial Catalog=Qelda;Data Source=SRV\\PARK",
-         Dialect::SqlServer, "DRIVER=FreeTDS;SERVER=SRV\\PARK;DATABASE=Qelda;UID=sa;PWD=s3;", "Qelda"},
+         Dialect::SqlServer, "DRIVER=FreeTDS;SERVER=SRV\\PARK;DATABASE=Qelda;UID=sa;PWD=s3;",
+         "Qelda"},
         {"Provider=SQLOLEDB;Integrated Security=SSPI;Initial Catalog=Qelda_LOGS;Data Source=.",
          Dialect::SqlServer, "DRIVER=FreeTDS;SERVER=.;DATABASE=Qelda_LOGS;Trusted_Connection=yes;",
          "Qelda_LOGS"},
@@ -64,17 +69,20 @@ TEST(ConnectionString, ResolvesEachForm) {
         {"provider=sqlite; data source=/x/y/Qelda.db", Dialect::SQLite, "/x/y/Qelda.db", "Qelda"},
     };
     for (const Case& c : cases) {
-        const ConnectionTarget t = resolveConnectionString(QString::fromUtf8(c.input), QStringLiteral("FreeTDS"));
+        const ConnectionTarget t =
+            resolveConnectionString(QString::fromUtf8(c.input), QStringLiteral("FreeTDS"));
         SCOPED_TRACE(c.input);
         EXPECT_EQ(t.dialect, c.dialect);
-        EXPECT_EQ(t.dialect == Dialect::SQLite ? t.sqlitePath : t.odbc, QString::fromUtf8(c.odbcOrPath));
+        EXPECT_EQ(t.dialect == Dialect::SQLite ? t.sqlitePath : t.odbc,
+                  QString::fromUtf8(c.odbcOrPath));
         EXPECT_EQ(t.databaseName, QString::fromUtf8(c.database));
         EXPECT_TRUE(t.error.isEmpty());
     }
 }
 
 TEST(ConnectionString, UnusableStringsFailWithATextNotACrash) {
-    for (const char* s : {"", "   ", "garbage without pairs", "Provider=SQLite", "Provider=SQLOLEDB;User ID=sa"}) {
+    for (const char* s :
+         {"", "   ", "garbage without pairs", "Provider=SQLite", "Provider=SQLOLEDB;User ID=sa"}) {
         Connection c;
         c.setConnectionString(QString::fromUtf8(s));
         try {
@@ -99,7 +107,8 @@ TEST(ConnectionString, MissingSqliteFileIsAnErrorAndIsNotCreated) {
 TEST_F(SqliteFile, OpensLazilyAndReadsTypedValues) {
     EXPECT_FALSE(conn.connected());
     const ResultSet rs = conn.execute(
-        QStringLiteral("SELECT ID, NAME, PRICE, QTY, ACTIVE, CREATED, TOTAL FROM ITEMS WHERE NAME = :name"),
+        QStringLiteral(
+            "SELECT ID, NAME, PRICE, QTY, ACTIVE, CREATED, TOTAL FROM ITEMS WHERE NAME = :name"),
         {{QStringLiteral("NAME"), QStringLiteral("Bilet")}});  // parameter names ignore case
     EXPECT_TRUE(conn.connected());
     ASSERT_EQ(rs.rowCount(), 1);
@@ -172,8 +181,9 @@ TEST_F(SqliteFile, SchemaChangesReachCachedStatementsAndTheCatalogue) {
 }
 
 TEST_F(SqliteFile, InsertReportsChangesAndIdentity) {
-    const ResultSet rs = conn.execute(QStringLiteral("INSERT INTO ITEMS (NAME, QTY) VALUES (:n, :q)"),
-                                      {{QStringLiteral("n"), QStringLiteral("Çay")}, {QStringLiteral("q"), 3}});
+    const ResultSet rs =
+        conn.execute(QStringLiteral("INSERT INTO ITEMS (NAME, QTY) VALUES (:n, :q)"),
+                     {{QStringLiteral("n"), QStringLiteral("Çay")}, {QStringLiteral("q"), 3}});
     EXPECT_EQ(rs.rowsAffected, 1);
     EXPECT_EQ(conn.lastInsertId().toInt(), 3);
 }
@@ -181,8 +191,9 @@ TEST_F(SqliteFile, InsertReportsChangesAndIdentity) {
 TEST_F(SqliteFile, CommandTimeoutInterruptsARunawayStatement) {
     conn.setCommandTimeout(1);
     try {
-        conn.execute(QStringLiteral(
-            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c"));
+        conn.execute(
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT "
+                           "COUNT(*) FROM c"));
         FAIL();
     } catch (const SqlError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("zaman aşımı")));
@@ -193,13 +204,15 @@ TEST_F(SqliteFile, CommandTimeoutInterruptsARunawayStatement) {
 
 TEST_F(SqliteFile, ProceduresRunInASavepointAndTableFunctionsTakeArguments) {
     auto& reg = RoutineRegistry::global();
-    reg.addProcedure({QStringLiteral("SP_TEST_ADD"), {QStringLiteral("@NAME"), QStringLiteral("@FAIL")},
+    reg.addProcedure({QStringLiteral("SP_TEST_ADD"),
+                      {QStringLiteral("@NAME"), QStringLiteral("@FAIL")},
                       [](ProcedureCall& call) {
                           lite::exec(call.db, QStringLiteral("INSERT INTO ITEMS (NAME) VALUES (?)"),
                                      {call.arg(QStringLiteral("@name"))});
                           if (call.arg(QStringLiteral("@FAIL")).toBool())
                               throw SqlError(QStringLiteral("Reddedildi"));
-                          call.setOutput(QStringLiteral("@NEWID"), qint64(sqlite3_last_insert_rowid(call.db)));
+                          call.setOutput(QStringLiteral("@NEWID"),
+                                         qint64(sqlite3_last_insert_rowid(call.db)));
                           call.returnValue = 5;
                           ResultSet rs;
                           rs.addColumn(QStringLiteral("OK"));
@@ -226,9 +239,13 @@ TEST_F(SqliteFile, ProceduresRunInASavepointAndTableFunctionsTakeArguments) {
     EXPECT_EQ(rv, 5);
     EXPECT_EQ(params[1].value.toInt(), 3);
 
-    QList<ProcParam> failing{{QStringLiteral("@NAME"), QStringLiteral("Y")}, {QStringLiteral("@FAIL"), true}};
+    QList<ProcParam> failing{{QStringLiteral("@NAME"), QStringLiteral("Y")},
+                             {QStringLiteral("@FAIL"), true}};
     EXPECT_THROW(conn.callProcedure(QStringLiteral("SP_TEST_ADD"), failing), SqlError);
-    EXPECT_EQ(conn.execute(QStringLiteral("SELECT COUNT(*) FROM ITEMS WHERE NAME = 'Y'")).scalar().toInt(), 0);
+    EXPECT_EQ(conn.execute(QStringLiteral("SELECT COUNT(*) FROM ITEMS WHERE NAME = 'Y'"))
+                  .scalar()
+                  .toInt(),
+              0);
 
     QList<ProcParam> hostile{{QStringLiteral("@NAME; DROP TABLE ITEMS"), 1}};
     EXPECT_THROW(conn.callProcedure(QStringLiteral("SP_TEST_ADD"), hostile), SqlError);
@@ -256,9 +273,11 @@ TEST_F(SqliteFile, TableFunctionsKeepNullArgumentsPastTheSixteenth) {
         return rs;
     };
     RoutineRegistry::global().addTableFunction(tvf);
-    const QString args = QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, NULL, NULL, :x, NULL, :last");
-    const ResultSet rs = conn.execute(QStringLiteral("SELECT * FROM [dbo].[FN_TEST_MANY](") + args + u')',
-                                      {{QStringLiteral("x"), QVariant()}, {QStringLiteral("last"), QStringLiteral("son")}});
+    const QString args = QStringLiteral(
+        "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, NULL, NULL, :x, NULL, :last");
+    const ResultSet rs = conn.execute(
+        QStringLiteral("SELECT * FROM [dbo].[FN_TEST_MANY](") + args + u')',
+        {{QStringLiteral("x"), QVariant()}, {QStringLiteral("last"), QStringLiteral("son")}});
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_EQ(rs.value(0, QStringLiteral("NULLS")).toInt(), 4);
     EXPECT_EQ(rs.value(0, QStringLiteral("LAST")).toString(), QStringLiteral("son"));
@@ -267,9 +286,11 @@ TEST_F(SqliteFile, TableFunctionsKeepNullArgumentsPastTheSixteenth) {
 // Computed columns of views carry no declared type in SQLite; the registry's hints give them the
 // type SQL Server reports.
 TEST_F(SqliteFile, ExpressionColumnsTakeTheirHintedType) {
-    RoutineRegistry::global().addResultTypeHint(QStringLiteral("HINTED_WHEN"), QStringLiteral("DATETIME"));
-    const ResultSet rs = conn.execute(QStringLiteral(
-        "SELECT COALESCE(CREATED, '2026-01-02 03:04:05.000') AS HINTED_WHEN, COALESCE(CREATED, '') AS PLAIN FROM ITEMS ORDER BY ID"));
+    RoutineRegistry::global().addResultTypeHint(QStringLiteral("HINTED_WHEN"),
+                                                QStringLiteral("DATETIME"));
+    const ResultSet rs = conn.execute(
+        QStringLiteral("SELECT COALESCE(CREATED, '2026-01-02 03:04:05.000') AS HINTED_WHEN, "
+                       "COALESCE(CREATED, '') AS PLAIN FROM ITEMS ORDER BY ID"));
     ASSERT_EQ(rs.rowCount(), 2);
     EXPECT_EQ(rs.columns[0].type, QMetaType::QDateTime);
     EXPECT_EQ(rs.value(1, 0).toDateTime(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
@@ -278,17 +299,64 @@ TEST_F(SqliteFile, ExpressionColumnsTakeTheirHintedType) {
 
 TEST_F(SqliteFile, ExecAndBatchesGoThroughTheAdaptation) {
     RoutineRegistry::global().addProcedure(
-        {QStringLiteral("SP_TEST_NEXT"), {QStringLiteral("@TABLE"), QStringLiteral("@ID")},
+        {QStringLiteral("SP_TEST_NEXT"),
+         {QStringLiteral("@TABLE"), QStringLiteral("@ID")},
          [](ProcedureCall& call) {
-             call.setOutput(QStringLiteral("@ID"), call.arg(QStringLiteral("@TABLE")).toString().size() * 10);
+             call.setOutput(QStringLiteral("@ID"),
+                            call.arg(QStringLiteral("@TABLE")).toString().size() * 10);
              return ResultSet();
          }});
-    const ResultSet rs = conn.execute(
-        QStringLiteral("DECLARE @N INT; EXEC SP_TEST_NEXT :T, @N OUTPUT; SELECT @N"),
-        {{QStringLiteral("T"), QStringLiteral("ITEMS")}});
+    const ResultSet rs =
+        conn.execute(QStringLiteral("DECLARE @N INT; EXEC SP_TEST_NEXT :T, @N OUTPUT; SELECT @N"),
+                     {{QStringLiteral("T"), QStringLiteral("ITEMS")}});
     EXPECT_EQ(rs.scalar().toInt(), 50);
 
-    const ResultSet upd = conn.execute(QStringLiteral("UPDATE ITEMS SET QTY = 9 WHERE ID = 2 SELECT 1"));
+    const ResultSet upd =
+        conn.execute(QStringLiteral("UPDATE ITEMS SET QTY = 9 WHERE ID = 2 SELECT 1"));
     EXPECT_EQ(upd.scalar().toInt(), 1);
-    EXPECT_EQ(conn.execute(QStringLiteral("SELECT TOP 1 QTY FROM [ITEMS] WITH(NOLOCK ) WHERE ID = 2")).scalar().toInt(), 9);
+    EXPECT_EQ(
+        conn.execute(QStringLiteral("SELECT TOP 1 QTY FROM [ITEMS] WITH(NOLOCK ) WHERE ID = 2"))
+            .scalar()
+            .toInt(),
+        9);
+}
+
+TEST_F(SqliteFile, AlterColumnWidensInPlaceAndRefusesWhatWouldChangeTheRows) {
+    conn.execute(QStringLiteral("ALTER TABLE [ITEMS] ALTER COLUMN [NAME] nvarchar(80) "));
+    const ResultSet rs = conn.execute(QStringLiteral("SELECT * FROM ITEMS ORDER BY ID"));
+    EXPECT_EQ(rs.columns[rs.indexOf(QStringLiteral("NAME"))].size, 80);
+    EXPECT_FALSE(rs.columns[rs.indexOf(QStringLiteral("NAME"))].nullable);  // NOT NULL kept
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.value(0, QStringLiteral("NAME")).toString(), QStringLiteral("Bilet"));
+    for (const char* bad :
+         {"ALTER TABLE ITEMS ALTER COLUMN NAME INT", "ALTER TABLE ITEMS ALTER COLUMN ID BIGINT",
+          "ALTER TABLE ITEMS ALTER COLUMN NOPE NVARCHAR(5)"}) {
+        EXPECT_THROW(conn.execute(QString::fromLatin1(bad)), SqlError) << bad;
+    }
+    EXPECT_EQ(conn.execute(QStringLiteral("SELECT COUNT(*) FROM ITEMS")).scalar().toInt(), 2);
+    EXPECT_EQ(conn.execute(QStringLiteral("SELECT * FROM ITEMS")).columns[1].size, 80);
+}
+
+TEST_F(SqliteFile, AddedIdentityColumnNumbersOldAndNewRows) {
+    conn.execute(QStringLiteral("ALTER TABLE [ITEMS] ADD  [SIRA]  INT IDENTITY(1,1) NOT NULL "));
+    conn.execute(QStringLiteral("INSERT INTO ITEMS (NAME) VALUES ('Yeni')"));
+    const ResultSet rs = conn.execute(QStringLiteral("SELECT ID, SIRA FROM ITEMS ORDER BY ID"));
+    ASSERT_EQ(rs.rowCount(), 3);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(rs.value(r, 1).toLongLong(), rs.value(r, 0).toLongLong());
+}
+
+TEST(SqlServerIdentity, ASingleInsertAsksForItsIdentityInItsOwnBatch) {
+    using tavro::sql::detail::withScopeIdentity;
+    EXPECT_EQ(withScopeIdentity(QStringLiteral("INSERT INTO [T] ([A]) VALUES (:p0);")),
+              QStringLiteral("INSERT INTO [T] ([A]) VALUES (:p0);\nSELECT SCOPE_IDENTITY() AS "
+                             "TAVRO_IDENTITY"));
+    EXPECT_FALSE(
+        withScopeIdentity(QStringLiteral("insert T (A) select A from U where B = 'x;y'")).isNull());
+    for (const char* other :
+         {"SELECT * FROM T", "UPDATE T SET A = 1",
+          "INSERT INTO T (A) OUTPUT INSERTED.ID VALUES (1)",
+          "INSERT INTO T (A) VALUES (1) SELECT 1", "INSERT INTO T (A) VALUES (1); DELETE FROM U",
+          "-- INSERT\nSELECT 1", "EXEC SP_X"}) {
+        EXPECT_TRUE(withScopeIdentity(QString::fromLatin1(other)).isNull()) << other;
+    }
 }

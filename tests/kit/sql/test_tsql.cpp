@@ -60,7 +60,8 @@ const Case kCases[] = {
     {"index hint alone", "SELECT  * FROM [PACKAGETOUR] WITH(INDEX=IX_PORTAL)  WHERE (PLU = 1)",
      "SELECT * FROM [PACKAGETOUR] WHERE (PLU = 1)"},
     {"table probe", "SELECT TOP 1 * FROM [PACKAGETOUR]", "SELECT * FROM [PACKAGETOUR] LIMIT 1"},
-    {"bracket escape", "SELECT [a]]b], [x\"y]]] FROM [T]]1]", "SELECT \"a]b\", \"x\"\"y]\" FROM \"T]1\""},
+    {"bracket escape", "SELECT [a]]b], [x\"y]]] FROM [T]]1]",
+     "SELECT \"a]b\", \"x\"\"y]\" FROM \"T]1\""},
     {"price function", "SELECT * FROM [dbo].[FN_PORTAL_TOURPRICE](:SESSION, 282, 4925, :TARIH)",
      "SELECT * FROM [FN_PORTAL_TOURPRICE](tsql_tvfargs(:SESSION, 282, 4925, :TARIH))"},
     {"rates of today",
@@ -80,8 +81,9 @@ const Case kCases[] = {
      "'True') AND (CREATION_DATE BETWEEN '2026-01-01' AND '2026-02-01') AND (PHOTO IS NULL) AND "
      "NOT ( ([NAME] LIKE 'Ab%') OR  (SURNAME  LIKE  'Cde%'))) ) ORDER BY RESID DESC ",
      "SELECT * FROM [VW_TOURCARDLIST] WHERE (((RESID = '5') AND (ISDISABLED = 'True') AND "
-     "(CREATION_DATE BETWEEN '2026-01-01' AND '2026-02-01') AND (PHOTO IS NULL) AND NOT (([NAME] "
-     "LIKE 'Ab%') OR (SURNAME LIKE 'Cde%')))) ORDER BY RESID DESC"},
+     "(CREATION_DATE BETWEEN '2026-01-01' AND '2026-02-01') AND (PHOTO IS NULL) AND NOT ((([NAME] "
+     "LIKE 'Ab%' AND [NAME] >= 'Ab' AND [NAME] < 'Ab\uFFFF')) OR ((SURNAME LIKE 'Cde%' AND "
+     "SURNAME >= 'Cde' AND SURNAME < 'Cde\uFFFF'))))) ORDER BY RESID DESC"},
     {"sellers",
      "SELECT  * FROM [PORTAL_SELLER] WITH(NOLOCK )  WHERE ( (ISDELETED =0 AND PORTALID = 282) )",
      "SELECT * FROM [PORTAL_SELLER] WHERE ((ISDELETED =0 AND PORTALID = 282))"},
@@ -354,12 +356,8 @@ const Case kCases[] = {
     {"INSERT with OUTPUT", "INSERT INTO T (A) OUTPUT INSERTED.ID VALUES (1)",
      "INSERT INTO T (A) VALUES (1) RETURNING ID"},
     {"TRUNCATE", "TRUNCATE TABLE dbo.T", "DELETE FROM T"},
-    {"ALTER TABLE ADD identity", "ALTER TABLE [T] ADD  [F] INT IDENTITY(1,1) NOT NULL ",
-     "ALTER TABLE [T] ADD [F] INT NOT NULL"},
     {"ALTER TABLE ADD computed", "ALTER TABLE [T] ADD  [F] AS [A]+[B]",
      "ALTER TABLE [T] ADD [F] AS ([A]+[B])"},
-    {"ALTER COLUMN reaches SQLite as it is", "ALTER TABLE [T] ALTER COLUMN [C] NVARCHAR(50) ",
-     "ALTER TABLE [T] ALTER COLUMN [C] NVARCHAR(50)"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -606,3 +604,36 @@ TEST(TranslatorCache, PlanInUseSurvivesLaterTranslations) {
 }
 
 }  // namespace
+
+TEST(TranslatePlan, AlterColumnAndIdentityColumnsBecomeStepsSqliteCanRun) {
+    const Plan alter = translate(QStringLiteral("ALTER TABLE [T] ALTER COLUMN [C] NVARCHAR(50) "));
+    ASSERT_EQ(alter.steps.size(), 1);
+    EXPECT_EQ(alter.steps[0].kind, Step::Kind::AlterColumn);
+    EXPECT_EQ(alter.steps[0].table, QStringLiteral("T"));
+    EXPECT_EQ(alter.steps[0].column, QStringLiteral("C"));
+    EXPECT_EQ(alter.steps[0].sql, QStringLiteral("NVARCHAR(50)"));
+
+    const Plan identity =
+        translate(QStringLiteral("ALTER TABLE [T] ADD  [F] INT IDENTITY(1,1) NOT NULL "));
+    ASSERT_EQ(identity.steps.size(), 3);
+    EXPECT_EQ(norm(identity.steps[0].sql),
+              QStringLiteral("ALTER TABLE [T] ADD COLUMN \"F\" INTEGER"));
+    EXPECT_EQ(norm(identity.steps[1].sql), QStringLiteral("UPDATE [T] SET \"F\" = rowid"));
+    EXPECT_TRUE(identity.steps[2].sql.startsWith(QStringLiteral("CREATE TRIGGER")));
+}
+
+TEST(TranslatePlan, ResultColumnTypesComeFromConversionsAndAliases) {
+    const Plan p = translate(QStringLiteral(
+        "SELECT CONVERT(DATETIME, A) AS DA, CAST(B AS DATE) DB, CAST(C AS NVARCHAR(150)), "
+        "[VALIDEND] GecerliTarihi, ISNULL(G.VALIDEND, R.TOURSTART) AS GECERLILIK, X = CONVERT(INT, "
+        "Y) FROM (SELECT CONVERT(FLOAT, Z) AS Tutar FROM V) Q"));
+    ASSERT_EQ(p.steps.size(), 1);
+    const Step& s = p.steps[0];
+    EXPECT_EQ(s.columnTypes.value(QStringLiteral("DA")), QStringLiteral("DATETIME"));
+    EXPECT_EQ(s.columnTypes.value(QStringLiteral("DB")), QStringLiteral("DATE"));
+    EXPECT_EQ(s.columnTypes.value(QStringLiteral("X")), QStringLiteral("INT"));
+    EXPECT_EQ(s.columnTypes.value(QStringLiteral("TUTAR")), QStringLiteral("FLOAT"));
+    EXPECT_EQ(s.columnTypesAt.value(2), QStringLiteral("NVARCHAR(150)"));
+    EXPECT_EQ(s.columnSources.value(QStringLiteral("GECERLITARIHI")), QStringLiteral("VALIDEND"));
+    EXPECT_EQ(s.columnSources.value(QStringLiteral("GECERLILIK")), QStringLiteral("VALIDEND"));
+}

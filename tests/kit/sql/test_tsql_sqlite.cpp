@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "kit/os/clock.h"
+#include "kit/sql/sqlite.h"
 #include "kit/sql/tsql.h"
 
 using namespace tavro::sql::tsql;
@@ -110,6 +111,9 @@ class TsqlOnSqlite : public ::testing::Test {
                 }
                 case Step::Kind::Exec:
                     if (procedure) procedure(s, vars);
+                    break;
+                case Step::Kind::AlterColumn:
+                    tavro::sql::lite::alterColumnType(db, s.table, s.column, s.sql);
                     break;
             }
         }
