@@ -27,6 +27,7 @@ class RegisterMonitor;
 class CodeServices;
 class WindowPorts;
 class SmallDialogs;
+class SaleCompletion;
 class SaleNavigation;
 class PaymentDesk;
 class SaleActions;
@@ -117,6 +118,7 @@ class Context {
     CodeServices* codeServices = nullptr;
     WindowPorts* windows = nullptr;
     SmallDialogs* smallDialogs = nullptr;
+    SaleCompletion* completion = nullptr;
     SaleNavigation* navigation = nullptr;
 
     // ---- payment ----
