@@ -25,6 +25,7 @@
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
 #include "sale/salepage.h"
+#include "sale/ticketpage.h"
 #include "services/tfnorxtonetsis.h"
 #include "shell/appglobals.h"
 #include "shell/config.h"
@@ -63,6 +64,8 @@ TMainForm::~TMainForm() {
     ctx.kasaBilgi = nullptr;
     ctx.codeServices = nullptr;
     ctx.smallDialogs = nullptr;
+    ctx.ticketPrinting = nullptr;
+    ctx.cardSearch = nullptr;
     m_windows.reset();
     ctx.host = nullptr;
     ctx.windows = nullptr;
@@ -90,8 +93,7 @@ void TMainForm::buildFrame() {
 
     // The ticketing and payment pages' own components arrive with their windows.
     shtSatis = new sale::SalePage(ctx, pc);
-    shtYazdir = new QWidget(pc);
-    shtYazdir->setObjectName(QStringLiteral("shtYazdir"));
+    shtYazdir = new sale::TicketPage(ctx, *shtSatis, pc);
     shtOdeme = new QWidget(pc);
     shtOdeme->setObjectName(QStringLiteral("shtOdeme"));
     pc->addTab(shtSatis, QStringLiteral("Satış"));

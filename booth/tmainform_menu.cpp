@@ -15,6 +15,7 @@
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
 #include "sale/salepage.h"
+#include "sale/ticketpage.h"
 #include "services/tfislemler.h"
 #include "shell/appglobals.h"
 #include "shell/permissions.h"
@@ -93,6 +94,12 @@ void TMainForm::buildMenus() {
     miYazdirTasarla->setObjectName(QStringLiteral("miYazdirTasarla"));
     connect(miYazdirTasarla, &QAction::triggered, this,
             widgets::guard([this] { miYazdirTasarlaClick(); }));
+
+    // The ticket export of the ticketing page, in the print menu as well.
+    DaryaAktar1 = popYazdir->addAction(QStringLiteral("Dışarıya Aktar"));
+    DaryaAktar1->setObjectName(QStringLiteral("DaryaAktar1"));
+    connect(DaryaAktar1, &QAction::triggered, this,
+            widgets::guard([this] { shtYazdir->DaryaAktar1Click(); }));
 }
 
 void TMainForm::openSearch(SearchPage page) {

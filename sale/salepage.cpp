@@ -616,6 +616,11 @@ bool SalePage::sebeplerTamam(QString* eksik) const {
 bool SalePage::goToPage(int target) {
     widgets::Dialogs& d = widgets::Dialogs::instance();
     if (target == 2) {
+        if (kartBilgiTamam && !kartBilgiTamam()) {
+            d.message(QStringLiteral("Lütfen kişi bilgilerini eksiksiz doldurun!"),
+                      widgets::MessageKind::Warning);
+            return false;
+        }
         // The reason dialog can be closed without a reason; the payment waits for it.
         QString eksik;
         if (!sebeplerTamam(&eksik)) {

@@ -28,6 +28,8 @@ class CodeServices;
 class WindowPorts;
 class SmallDialogs;
 class SaleNavigation;
+class TicketPrinting;
+class CardSearch;
 
 class Context {
   public:
@@ -116,6 +118,9 @@ class Context {
     WindowPorts* windows = nullptr;
     SmallDialogs* smallDialogs = nullptr;
     SaleNavigation* navigation = nullptr;
+    // The ticketing page's export and card binding (printing/) and card search (tickets/).
+    TicketPrinting* ticketPrinting = nullptr;
+    CardSearch* cardSearch = nullptr;
 };
 
 }  // namespace tavro::shell
