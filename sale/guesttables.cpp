@@ -1,6 +1,9 @@
 #include "sale/guesttables.h"
 
-#include <QUuid>
+#include <QRandomGenerator>
+#if defined(__linux__)
+#include <sys/random.h>
+#endif
 #include <iterator>
 
 #include "kit/data/memtable.h"
@@ -101,21 +104,17 @@ void declare(data::MemTable& t, const Def (&defs)[N], int siraNo) {
         else
             t.addFieldDef(QLatin1String(d.name), d.type, d.size);
     }
-    t.OnCalcFields = siraNoHesapla;
+    t.OnCalcFields = [siraNo](data::DataSet& ds) {
+        const int n = ds.calcRecNo();
+        ds.field(siraNo)->setAsString(
+            n > 0 ? QString::number(n) + u'/' + QString::number(ds.recordCount()) : QString());
+    };
 }
 
 }  // namespace
 
 void declareTBilet(data::MemTable& t) { declare(t, kBiletDefs, TBiletAlani::SIRANO); }
 void declareTKart(data::MemTable& t) { declare(t, kKartDefs, TKartAlani::SIRANO); }
-
-void siraNoHesapla(data::DataSet& t) {
-    data::Field* f = t.findField(u"SIRANO");
-    if (!f) return;
-    const int n = t.calcRecNo();
-    f->setAsString(n > 0 ? QString::number(n) + u'/' + QString::number(t.recordCount())
-                         : QString());
-}
 
 const QList<int>& satirAlanlari(bool kart) {
     namespace B = TBiletAlani;
@@ -181,6 +180,53 @@ QVariantList kayitDegerleri(const data::DataSet& s, int row, bool kart) {
             v(A::PLU)};
 }
 
-QString yeniGuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+namespace {
+
+// Secure random words for guest keys, from the operating system's generator in one call for a
+// whole batch (the processor's own instruction, which the generic path takes, is slow on some
+// machines and costs a basket of hundreds of persons more than making its records).
+void secureRandom(quint32* words, size_t count) {
+#if defined(__linux__)
+    auto* p = reinterpret_cast<char*>(words);
+    size_t left = count * sizeof(quint32);
+    while (left > 0) {
+        const ssize_t n = getrandom(p, left, 0);
+        if (n <= 0) break;
+        p += n;
+        left -= size_t(n);
+    }
+    if (left == 0) return;
+#endif
+    QRandomGenerator::system()->fillRange(words, qsizetype(count));
+}
+
+}  // namespace
+
+QString yeniGuid() {
+    // Random (version 4) GUIDs as QUuid::createUuid makes them, drawn a batch at a time. The
+    // booth makes them on its one thread.
+    constexpr int kBatch = 256;
+    static quint32 pool[kBatch * 4];
+    static int left = 0;
+    if (left == 0) {
+        secureRandom(pool, std::size(pool));
+        left = kBatch;
+    }
+    const quint32* w = pool + 4 * --left;
+    uchar b[16];
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k) b[4 * i + k] = uchar(w[i] >> (8 * k));
+    b[6] = uchar((b[6] & 0x0f) | 0x40);
+    b[8] = uchar((b[8] & 0x3f) | 0x80);
+    static const char hex[] = "0123456789ABCDEF";
+    QChar out[36];
+    int o = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out[o++] = u'-';
+        out[o++] = QLatin1Char(hex[b[i] >> 4]);
+        out[o++] = QLatin1Char(hex[b[i] & 0x0f]);
+    }
+    return QString(out, 36);
+}
 
 }  // namespace tavro::sale

@@ -102,8 +102,6 @@ inline constexpr double kBiletBedeli = 8.5;
 // calculated field (before they are opened; a second call does nothing).
 void declareTBilet(data::MemTable& TBilet);
 void declareTKart(data::MemTable& TKart);
-// SIRANO of the record being calculated.
-void siraNoHesapla(data::DataSet& t);
 
 // The fields of a record that come from its basket line, as field indexes of TBilet (`kart`
 // false) or TKart (`kart` true), and their values for basket line `row` of TSepet. The ticket

@@ -639,6 +639,7 @@ bool SalePage::goToPage(int target) {
     } else if (target == 0) {
         if (m_ctx.TKart.active() && !m_ctx.TKart.isEmpty()) m_ctx.TKart.checkBrowseMode();
     }
+    emit pageEntering(target);
     if (m_ctx.host) m_ctx.host->showPage(target);
     emit pageEntered(target);
     return true;

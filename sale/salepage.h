@@ -145,7 +145,9 @@ class SalePage : public QWidget, public shell::SaleNavigation {
     void basketTotalChanged(double total);
     // After "Temizle" (or a new sale) cleared the sale: the payment and printing controls reset.
     void saleCleared();
-    // A page of the sale was entered through the navigation.
+    // A page of the sale is about to be shown through the navigation (its refusals passed), and
+    // was entered.
+    void pageEntering(int page);
     void pageEntered(int page);
 
   private:

@@ -48,7 +48,8 @@ TicketPage::TicketPage(shell::Context& context, SalePage& salePage, QWidget* par
     buildControls();
     buildLayout();
 
-    connect(&m_sale, &SalePage::pageEntered, this,
+    // The records are made before the page shows, so that it is laid out once, with them.
+    connect(&m_sale, &SalePage::pageEntering, this,
             guard([this](int page) { onPageEntered(page); }));
     connect(&m_sale, &SalePage::basketTotalChanged, this,
             [this](double total) { lblTotal->setText(data::formatFloat(u"#,##0.00", total)); });
@@ -81,7 +82,7 @@ void TicketPage::buildControls() {
     ctrlGridBilet->setObjectName(QStringLiteral("ctrlGridBilet"));
     ctrlGridBilet->setAccessibleName(QStringLiteral("Biletler"));
     ctrlGridBilet->setPanelHeight(100);
-    ctrlGridBilet->setVisibleRows(5);
+    ctrlGridBilet->setVisibleRows(6);
     ctrlGridBilet->setPanelFactory(
         [this](QWidget* parent) { return new BiletPaneli(*this, parent); });
     ctrlGridBilet->setDataSource(&dsBilet);
@@ -90,7 +91,7 @@ void TicketPage::buildControls() {
     ctrlGridKart->setObjectName(QStringLiteral("ctrlGridKart"));
     ctrlGridKart->setAccessibleName(QStringLiteral("Kartlar"));
     ctrlGridKart->setPanelHeight(150);
-    ctrlGridKart->setVisibleRows(3);
+    ctrlGridKart->setVisibleRows(4);
     ctrlGridKart->setPanelFactory(
         [this](QWidget* parent) { return new KartPaneli(*this, parent); });
     // Children's cards are told apart at a glance.

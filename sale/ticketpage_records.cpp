@@ -45,6 +45,21 @@ void degerleriYaz(data::DataSet& t, const QVariantList& values) {
     }
 }
 
+// The values of a new record of a basket line (`degerler` for the fields `alanlar`), with its
+// fresh key, on the record being inserted.
+void yeniKayit(data::DataSet& t, bool kart, const QList<int>& alanlar, const QVariantList& degerler,
+               const QString& duzenleyen) {
+    for (int k = 0; k < alanlar.size(); ++k)
+        if (!degerler[k].isNull()) t.field(alanlar[k])->setValue(degerler[k]);
+    t.field(kart ? int(TKartAlani::GUID) : int(TBiletAlani::GUID))->setAsString(yeniGuid());
+    t.field(kart ? int(TKartAlani::DUZENLEYEN) : int(TBiletAlani::DUZENLEYEN))
+        ->setAsString(duzenleyen);
+    t.field(kart ? int(TKartAlani::ISLEMONYAKODU) : int(TBiletAlani::ISLEMONYAKODU))
+        ->setAsString(QString());
+    t.field(kart ? int(TKartAlani::YAZDIRILDI) : int(TBiletAlani::YAZDIRILDI))->setAsBoolean(false);
+    if (!kart) t.field(TBiletAlani::OPERATIONID)->setAsInteger(0);
+}
+
 }  // namespace
 
 data::MemTable& TicketPage::tablo(bool kart) const { return kart ? m_ctx.TKart : m_ctx.TBilet; }
@@ -70,12 +85,16 @@ void TicketPage::kayitlariOlustur() {
         // The records wanted, and which of a line's values changed since the last build.
         QList<Yer> istenen;
         QHash<int, QList<int>> degisen;  // basket row -> indexes into `alanlar`
+        std::vector<QVariantList> satirDegeri(size_t(sepet.recordCount()));
         for (int s = 0; s < sepet.recordCount(); ++s) {
             if (sepet.valueAt(s, fKart).toBool() != kart) continue;
             const int miktar = sepet.valueAt(s, fMiktar).toInt();
             if (miktar <= 0) continue;
             const QString anahtar = sepet.valueAt(s, fAnahtar).toString();
-            const QVariantList degerler = kayitDegerleri(sepet, s, kart);
+            // In the fields' own types once per line, not at every record of it.
+            QVariantList degerler = kayitDegerleri(sepet, s, kart);
+            for (int i = 0; i < alanlar.size(); ++i)
+                degerler[i] = t.field(alanlar[i])->convert(degerler[i]);
             const auto eski = m_satirDegerleri.constFind(anahtar);
             QList<int> farklar;
             for (int i = 0; i < alanlar.size(); ++i)
@@ -83,6 +102,7 @@ void TicketPage::kayitlariOlustur() {
                     farklar.append(i);
             if (!farklar.isEmpty()) degisen.insert(s, farklar);
             yeniDegerler.insert(anahtar, degerler);
+            satirDegeri[size_t(s)] = degerler;
             const QList<int> kayitlar = mevcut.value(anahtar);
             for (int i = 0; i < miktar; ++i)
                 istenen.append({s, i < kayitlar.size() ? kayitlar[i] : -1});
@@ -99,8 +119,7 @@ void TicketPage::kayitlariOlustur() {
             for (int i = 0; i < istenen.size(); ++i) {
                 const auto farklar = degisen.constFind(istenen[i].satir);
                 if (farklar == degisen.constEnd()) continue;
-                const QVariantList& degerler =
-                    yeniDegerler[sepet.valueAt(istenen[i].satir, fAnahtar).toString()];
+                const QVariantList& degerler = satirDegeri[size_t(istenen[i].satir)];
                 t.setRecNo(i + 1);
                 t.edit();
                 for (int k : *farklar) t.field(alanlar[k])->setValue(degerler[k]);
@@ -112,32 +131,23 @@ void TicketPage::kayitlariOlustur() {
         // Otherwise the table is written again in the basket's order: kept records with all
         // they hold (and their line's changed values), new ones made from their line.
         const int alanSayisi = t.fieldCount();
-        QList<QVariantList> satirlar;
-        satirlar.reserve(istenen.size());
+        QHash<int, QVariantList> saklanan;  // old row -> its values
         for (const Yer& y : istenen) {
-            const QString anahtar = sepet.valueAt(y.satir, fAnahtar).toString();
-            const QVariantList& degerler = yeniDegerler[anahtar];
+            if (y.eski < 0) continue;
             QVariantList row(alanSayisi);
-            if (y.eski >= 0) {
-                for (int f = 0; f < alanSayisi; ++f) row[f] = t.valueAt(y.eski, t.field(f));
-                for (int k : degisen.value(y.satir)) row[alanlar[k]] = degerler[k];
-            } else {
-                for (int k = 0; k < alanlar.size(); ++k) row[alanlar[k]] = degerler[k];
-                row[kart ? int(TKartAlani::GUID) : int(TBiletAlani::GUID)] = yeniGuid();
-                row[kart ? int(TKartAlani::DUZENLEYEN) : int(TBiletAlani::DUZENLEYEN)] =
-                    m_ctx.FUserName;
-                row[kart ? int(TKartAlani::ISLEMONYAKODU) : int(TBiletAlani::ISLEMONYAKODU)] =
-                    QString();
-                row[kart ? int(TKartAlani::YAZDIRILDI) : int(TBiletAlani::YAZDIRILDI)] = false;
-                if (!kart) row[TBiletAlani::OPERATIONID] = 0;
-            }
-            satirlar.append(std::move(row));
+            for (int f = 0; f < alanSayisi; ++f) row[f] = t.valueAt(y.eski, t.field(f));
+            for (int k : degisen.value(y.satir)) row[alanlar[k]] = satirDegeri[size_t(y.satir)][k];
+            saklanan.insert(y.eski, std::move(row));
         }
         t.emptyTable();
-        for (const QVariantList& row : satirlar) {
+        for (const Yer& y : istenen) {
             t.append();
             try {
-                degerleriYaz(t, row);
+                if (y.eski >= 0) {
+                    degerleriYaz(t, saklanan.value(y.eski));
+                } else {
+                    yeniKayit(t, kart, alanlar, satirDegeri[size_t(y.satir)], m_ctx.FUserName);
+                }
                 t.post();
             } catch (...) {
                 t.cancel();
@@ -239,13 +249,7 @@ void TicketPage::kartEkle(int satir) {
         kart.append();
     }
     try {
-        const QList<int>& alanlar = satirAlanlari(true);
-        for (int k = 0; k < alanlar.size(); ++k)
-            if (!degerler[k].isNull()) kart.field(alanlar[k])->setValue(degerler[k]);
-        kart.field(TKartAlani::GUID)->setAsString(yeniGuid());
-        kart.field(TKartAlani::DUZENLEYEN)->setAsString(m_ctx.FUserName);
-        kart.field(TKartAlani::ISLEMONYAKODU)->setAsString(QString());
-        kart.field(TKartAlani::YAZDIRILDI)->setAsBoolean(false);
+        yeniKayit(kart, true, satirAlanlari(true), degerler, m_ctx.FUserName);
         kart.post();
     } catch (...) {
         kart.cancel();

@@ -29,6 +29,8 @@ class PhotoBox : public QFrame {
     void setReadOnly(bool on);
 
     QToolButton* menuButton() const { return m_button; }
+    // Where the picture is drawn: its size at the zoom, made smaller to fit when it would not.
+    QRect pictureRect() const;
 
     // The three choices of the menu, as the cashier would pick them.
     void takePicture();
@@ -45,7 +47,6 @@ class PhotoBox : public QFrame {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    QRect pictureRect() const;
     QToolButton* m_button;
     QMenu* m_menu;
     QByteArray m_bytes;

@@ -144,6 +144,12 @@ void renderBooth(int level, const QString& suffix) {
     form->show();
     QApplication::processEvents();
     save(*form, QStringLiteral("satis-bos") + suffix);
+    if (level == 1) {
+        // The ticketing page before any basket: no records, no tabs.
+        form->pc->setCurrentIndex(1);
+        save(*form, QStringLiteral("biletle-bos"));
+        form->pc->setCurrentIndex(0);
+    }
     fillBasket(booth, *form->shtSatis);
     save(*form, QStringLiteral("satis") + suffix);
     if (!booth.dialogs.messages.isEmpty())
