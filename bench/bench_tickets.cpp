@@ -243,7 +243,7 @@ void BM_KaraListe(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BuildRecords200)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRecords200)->Iterations(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KaraListe)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

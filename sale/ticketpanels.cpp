@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QSpacerItem>
 #include <QToolButton>
 
 #include "kit/data/dataset.h"
@@ -22,15 +24,6 @@ namespace tavro::sale {
 namespace {
 
 constexpr int kEditHeight = 30;
-
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPointSize(std::max(8, f.pointSize() - 1));
-    l->setFont(f);
-    l->setForegroundRole(QPalette::PlaceholderText);
-    return l;
-}
 
 QLabel* value(const char* name, const QString& accessible, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -80,6 +73,25 @@ void connectEditor(widgets::PanelContent* panel, TicketPage& page, bool kart, Pa
 
 }  // namespace
 
+PanelCaptions::PanelCaptions(QWidget* owner) : m_owner(owner), m_font(owner->font()) {
+    m_font.setPointSize(std::max(8, m_font.pointSize() - 1));
+}
+
+QSpacerItem* PanelCaptions::add(const QString& text) {
+    const QFontMetrics fm(m_font);
+    auto* room = new QSpacerItem(fm.horizontalAdvance(text) + 6, fm.height(), QSizePolicy::Fixed,
+                                 QSizePolicy::Minimum);
+    m_items.emplace_back(room, text);
+    return room;
+}
+
+void PanelCaptions::paint(QPainter& p) const {
+    p.setFont(m_font);
+    p.setPen(m_owner->palette().color(QPalette::PlaceholderText));
+    for (const auto& [room, text] : m_items)
+        p.drawText(room->geometry(), Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
 void bindEditor(PanelEditor& e, const QString& text) {
     e.bound = text;
     if (e.edit->hasFocus() && e.edit->isModified()) return;
@@ -107,22 +119,22 @@ BiletPaneli::BiletPaneli(TicketPage& page, QWidget* parent)
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(4);
     g->addWidget(RESIM, 0, 0, 2, 1);
-    g->addWidget(caption(QStringLiteral("Ad, Soyad"), this), 0, 1);
+    g->addItem(m_captions.add(QStringLiteral("Ad, Soyad")), 0, 1);
     g->addWidget(AD, 0, 2);
     g->addWidget(SOYAD, 0, 3);
-    g->addWidget(caption(QStringLiteral("Kurum Adı"), this), 0, 4);
+    g->addItem(m_captions.add(QStringLiteral("Kurum Adı")), 0, 4);
     g->addWidget(KURUMADI, 0, 5);
     g->addWidget(SIRANO, 0, 6, Qt::AlignRight);
-    g->addWidget(caption(QStringLiteral("Bilet Tipi/Fiyatı"), this), 1, 1);
+    g->addItem(m_captions.add(QStringLiteral("Bilet Tipi/Fiyatı")), 1, 1);
     auto* tip = new QHBoxLayout;
     tip->addWidget(BILETTIPI, 1);
     tip->addWidget(FIYATI);
     g->addLayout(tip, 1, 2);
     auto* dates = new QHBoxLayout;
-    dates->addWidget(caption(QStringLiteral("Geçerli :"), this));
+    dates->addItem(m_captions.add(QStringLiteral("Geçerli :")));
     dates->addWidget(GECERLILIK, 1);
     g->addLayout(dates, 1, 3);
-    g->addWidget(caption(QStringLiteral("PNR :"), this), 1, 4);
+    g->addItem(m_captions.add(QStringLiteral("PNR :")), 1, 4);
     g->addWidget(ISLEMONYAKODU, 1, 5, 1, 2);
     g->setColumnStretch(2, 3);
     g->setColumnStretch(3, 3);
@@ -134,6 +146,11 @@ BiletPaneli::BiletPaneli(TicketPage& page, QWidget* parent)
             widgets::guard([this](const QByteArray& jpeg) {
                 if (row() >= 0) m_page.resimYaz(false, row(), jpeg);
             }));
+}
+
+void BiletPaneli::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    m_captions.paint(p);
 }
 
 void BiletPaneli::bindRow(const data::DataSet& ds, int row) {
@@ -216,23 +233,23 @@ KartPaneli::KartPaneli(TicketPage& page, QWidget* parent)
     buttons->addWidget(imKarteksi);
     buttons->addWidget(imgKartArti);
     g->addLayout(buttons, 0, 4, 1, 2);
-    g->addWidget(caption(QStringLiteral("Kart Tipi / ID"), this), 1, 1);
+    g->addItem(m_captions.add(QStringLiteral("Kart Tipi / ID")), 1, 1);
     g->addWidget(KISITIPI, 1, 2);
     g->addWidget(dbKartNo, 1, 3);
-    g->addWidget(caption(QStringLiteral("Geçerli :"), this), 1, 4);
+    g->addItem(m_captions.add(QStringLiteral("Geçerli :")), 1, 4);
     g->addWidget(GECERLILIK, 1, 5);
-    g->addWidget(caption(QStringLiteral("D. Tarihi/CepTel"), this), 2, 1);
+    g->addItem(m_captions.add(QStringLiteral("D. Tarihi/CepTel")), 2, 1);
     auto* birth = new QHBoxLayout;
     birth->addWidget(DOGUMTARIHI);
     birth->addWidget(PHONE, 1);
     g->addLayout(birth, 2, 2);
     auto* tc = new QHBoxLayout;
-    tc->addWidget(caption(QStringLiteral("T.C. Kimlik No"), this));
+    tc->addItem(m_captions.add(QStringLiteral("T.C. Kimlik No")));
     tc->addWidget(VATNO, 1);
     g->addLayout(tc, 2, 3);
-    g->addWidget(caption(QStringLiteral("PNR :"), this), 2, 4);
+    g->addItem(m_captions.add(QStringLiteral("PNR :")), 2, 4);
     g->addWidget(ISLEMONYAKODU, 2, 5);
-    g->addWidget(caption(QStringLiteral("E-Mail"), this), 3, 1);
+    g->addItem(m_captions.add(QStringLiteral("E-Mail")), 3, 1);
     g->addWidget(EMAIL, 3, 2);
     auto* renew = new QHBoxLayout;
     renew->addStretch();
@@ -277,6 +294,11 @@ void KartPaneli::onRow(const std::function<void()>& action) {
         m_page.kartSatirinaGit(row());
         action();
     });
+}
+
+void KartPaneli::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    m_captions.paint(p);
 }
 
 void KartPaneli::bindRow(const data::DataSet& ds, int row) {
