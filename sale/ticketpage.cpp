@@ -60,6 +60,9 @@ TicketPage::TicketPage(shell::Context& context, SalePage& salePage, QWidget* par
 
 TicketPage::~TicketPage() {
     if (m_saleAlive) m_saleAlive->kartBilgiTamam = nullptr;
+    // The panels write through the page: they go while it is whole.
+    delete ctrlGridBilet;
+    delete ctrlGridKart;
 }
 
 void TicketPage::buildControls() {

@@ -42,7 +42,7 @@ class TicketPage : public QWidget {
     TicketPage(shell::Context& context, SalePage& salePage, QWidget* parent = nullptr);
     ~TicketPage() override;
 
-    // ---- components (the specification's names)
+    // ---- components
     QTabWidget* pcBiletKart;
     QWidget* shtBiletler;
     QWidget* shtKartlar;

@@ -204,6 +204,7 @@ void TicketPage::onPageEntered(int page) {
 
 void TicketPage::onSaleCleared() {
     m_satirDegerleri.clear();
+    lblTotal->setText(QString());
     yenilemeyiAyarla();
     sekmeleriAyarla();
 }
