@@ -10,11 +10,13 @@
 #include "kiosk/tfkiosk.h"
 #include "payment/tffatura.h"
 #include "payment/tffisbas.h"
+#include "printing/printingservice.h"
 #include "services/tfislemler.h"
 #include "services/tfnorxtonetsis.h"
 #include "services/tfvendaro.h"
 #include "shell/tfdbbaglantiolustur.h"
 #include "shell/tfgiris.h"
+#include "tickets/cardsearchservice.h"
 #include "tickets/tfbiletbilgi.h"
 #include "tickets/tfkartbul.h"
 #include "tickets/tfozellestir.h"
@@ -58,6 +60,12 @@ AppWindows::AppWindows(TMainForm& mf) {
                                                             *FTarihDegistir);
     ctx.smallDialogs = smallDialogs.get();
     ctx.codeServices = &FVendaro->codeServices();
+
+    ticketPrinting = std::make_unique<printing::PrintingService>(ctx);
+    ctx.ticketPrinting = ticketPrinting.get();
+    cardSearch = std::make_unique<tickets::CardSearchService>(
+        ctx, [&mf] { mf.openSearch(shell::SearchPage::Arama); });
+    ctx.cardSearch = cardSearch.get();
 }
 
 AppWindows::~AppWindows() = default;

@@ -36,6 +36,12 @@ class TfNorxToNetsis;
 namespace tavro::kiosk {
 class TFKiosk;
 }
+namespace tavro::printing {
+class PrintingService;
+}
+namespace tavro::tickets {
+class CardSearchService;
+}
 
 namespace tavro::booth {
 
@@ -66,6 +72,9 @@ struct AppWindows {
     std::unique_ptr<services::TfNorxToNetsis> fNorxToNetsis;
     // The small dialogs as the sale screen and the card operations call them.
     std::unique_ptr<tickets::TicketDialogs> smallDialogs;
+    // The ticketing page's export and card binding, and its card search.
+    std::unique_ptr<printing::PrintingService> ticketPrinting;
+    std::unique_ptr<tickets::CardSearchService> cardSearch;
 
     // objectNames in creation order (the main window's first).
     QStringList creationOrder;

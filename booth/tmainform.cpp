@@ -26,6 +26,7 @@
 #include "kit/widgets/modalrunner.h"
 #include "payment/paymentpage.h"
 #include "sale/salepage.h"
+#include "sale/ticketpage.h"
 #include "services/tfnorxtonetsis.h"
 #include "shell/appglobals.h"
 #include "shell/config.h"
@@ -64,6 +65,8 @@ TMainForm::~TMainForm() {
     ctx.kasaBilgi = nullptr;
     ctx.codeServices = nullptr;
     ctx.smallDialogs = nullptr;
+    ctx.ticketPrinting = nullptr;
+    ctx.cardSearch = nullptr;
     m_windows.reset();
     ctx.host = nullptr;
     ctx.windows = nullptr;
@@ -89,10 +92,8 @@ void TMainForm::buildFrame() {
     pc->setDocumentMode(true);
     layout->addWidget(pc, 1);
 
-    // The ticketing page's own components arrive with its window.
     shtSatis = new sale::SalePage(ctx, pc);
-    shtYazdir = new QWidget(pc);
-    shtYazdir->setObjectName(QStringLiteral("shtYazdir"));
+    shtYazdir = new sale::TicketPage(ctx, *shtSatis, pc);
     shtOdeme = new payment::PaymentPage(ctx, pc);
     wirePaymentPage();
     pc->addTab(shtSatis, QStringLiteral("Satış"));

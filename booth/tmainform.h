@@ -20,7 +20,8 @@ class QTimer;
 
 namespace tavro::sale {
 class SalePage;
-}
+class TicketPage;
+}  // namespace tavro::sale
 namespace tavro::payment {
 class PaymentPage;
 }
@@ -76,7 +77,7 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     QLabel* lblFirmaIsim = nullptr;
     QTabWidget* pc = nullptr;
     sale::SalePage* shtSatis = nullptr;  // its info button drops down popIslem
-    QWidget* shtYazdir = nullptr;
+    sale::TicketPage* shtYazdir = nullptr;
     payment::PaymentPage* shtOdeme = nullptr;
     QTimer* tmrSaat = nullptr;
 
@@ -96,6 +97,7 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     QAction* AVendaro = nullptr;         // Ctrl+Y, stays disabled
     QMenu* popYazdir = nullptr;          // print menu of the payment page
     QAction* miYazdirTasarla = nullptr;
+    QAction* DaryaAktar1 = nullptr;  // "Dışarıya Aktar": the tickets as a CSV file
 
     // ---- handlers (each runs under the guard when triggered) ----
     void miGiderPusulasiClick();

@@ -16,6 +16,7 @@
 #include "kit/widgets/modalrunner.h"
 #include "payment/paymentpage.h"
 #include "sale/salepage.h"
+#include "sale/ticketpage.h"
 #include "services/tfislemler.h"
 #include "shell/appglobals.h"
 #include "shell/permissions.h"
@@ -95,6 +96,12 @@ void TMainForm::buildMenus() {
     connect(miYazdirTasarla, &QAction::triggered, this,
             widgets::guard([this] { miYazdirTasarlaClick(); }));
     shtOdeme->setPrintMenu(popYazdir);
+
+    // The ticket export of the ticketing page, in the print menu as well.
+    DaryaAktar1 = popYazdir->addAction(QStringLiteral("Dışarıya Aktar"));
+    DaryaAktar1->setObjectName(QStringLiteral("DaryaAktar1"));
+    connect(DaryaAktar1, &QAction::triggered, this,
+            widgets::guard([this] { shtYazdir->DaryaAktar1Click(); }));
 }
 
 void TMainForm::openSearch(SearchPage page) {

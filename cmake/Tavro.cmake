@@ -21,7 +21,8 @@ endfunction()
 # share one precompiled header (Qt headers are the bulk of the build).
 add_library(tavro_qt INTERFACE)
 target_link_libraries(tavro_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Xml
-                      Qt6::Network Qt6::PrintSupport Qt6::Svg)
+                      Qt6::Network Qt6::PrintSupport Qt6::Svg Qt6::Multimedia
+                      Qt6::MultimediaWidgets)
 add_library(tavro_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 # ccache can reuse compiles that include a GCC precompiled header only with -fpch-preprocess.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")

@@ -58,7 +58,7 @@ class PaymentPage : public QWidget, public shell::PaymentDesk {
     // their day has passed.
     void saleCleared();
 
-    // ---- components (the specification's names)
+    // ---- components
     widgets::CurrencyEdit* txtCurrNakit;
     widgets::LookupCombo* cbDovizKodu;
     QPushButton* btnTRY;

@@ -616,6 +616,11 @@ bool SalePage::sebeplerTamam(QString* eksik) const {
 bool SalePage::goToPage(int target) {
     widgets::Dialogs& d = widgets::Dialogs::instance();
     if (target == 2) {
+        if (kartBilgiTamam && !kartBilgiTamam()) {
+            d.message(QStringLiteral("Lütfen kişi bilgilerini eksiksiz doldurun!"),
+                      widgets::MessageKind::Warning);
+            return false;
+        }
         // The reason dialog can be closed without a reason; the payment waits for it.
         QString eksik;
         if (!sebeplerTamam(&eksik)) {
@@ -634,6 +639,7 @@ bool SalePage::goToPage(int target) {
     } else if (target == 0) {
         if (m_ctx.TKart.active() && !m_ctx.TKart.isEmpty()) m_ctx.TKart.checkBrowseMode();
     }
+    emit pageEntering(target);
     if (m_ctx.host) m_ctx.host->showPage(target);
     emit pageEntered(target);
     return true;

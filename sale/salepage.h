@@ -8,6 +8,7 @@
 // TUrun, the sale's marks are the context's fields; the controls hold the cashier's choices.
 // Handlers keep their classic names and run under the guard when the controls fire them.
 #include <QWidget>
+#include <functional>
 
 #include "kit/data/datasource.h"
 #include "kit/data/sqldataset.h"
@@ -51,7 +52,7 @@ class SalePage : public QWidget, public shell::SaleNavigation {
     void openSaleTables();
     void applyGuestOrigin();
 
-    // ---- components (the specification's names)
+    // ---- components
     widgets::TileControl* tcTasksState;
     int tileUrunler = 0;  // the tile group of the products
     widgets::RadioGroup* rgUrunGrup;
@@ -130,12 +131,23 @@ class SalePage : public QWidget, public shell::SaleNavigation {
     // `eksik` receives the description of the first line that has not.
     bool sebeplerTamam(QString* eksik = nullptr) const;
 
+    // ---- for the ticketing page
+    // The card guest data are complete (the ticketing page's KartBilgiTamam); the payment page
+    // is refused while they are not. Unset: always complete.
+    std::function<bool()> kartBilgiTamam;
+    // One card more (`delta` 1) or less (-1) on the basket line `anahtar`: one more is counted
+    // against the campaign's maximum as the line's plus is, a line reaching 0 is deleted. False
+    // when there is no such line or the campaign refused (said so).
+    bool kartMiktariDegistir(const QString& anahtar, int delta);
+
   signals:
     // After the totals were recomputed (the ticketing and payment pages show them too).
     void basketTotalChanged(double total);
     // After "Temizle" (or a new sale) cleared the sale: the payment and printing controls reset.
     void saleCleared();
-    // A page of the sale was entered through the navigation.
+    // A page of the sale is about to be shown through the navigation (its refusals passed), and
+    // was entered.
+    void pageEntering(int page);
     void pageEntered(int page);
 
   private:

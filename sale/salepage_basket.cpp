@@ -278,6 +278,32 @@ void SalePage::Image2Click() {
     ucretliAdetGuncelle();
 }
 
+bool SalePage::kartMiktariDegistir(const QString& anahtar, int delta) {
+    refuseWhenCommitted();
+    namespace A = TSepetAlani;
+    data::MemTable& sepet = m_ctx.TSepet;
+    sepet.checkBrowseMode();
+    const int row = sepet.findRow(QStringLiteral("ANAHTAR"), anahtar);
+    if (row < 0) return false;
+    sepet.setRecNo(row + 1);
+    data::Field* miktar = sepet.field(A::MIKTAR);
+    if (delta > 0 && maximumActive() && sepet.field(A::FIYAT)->asFloat() > 0 &&
+        ucretliKisiler() + delta > seKampanyaMaxKisi->value()) {
+        warn(kKampanyaTamam);
+        return false;
+    }
+    const int yeni = miktar->asInteger() + delta;
+    if (yeni <= 0) {
+        sepet.deleteRecord();
+    } else {
+        sepet.edit();
+        miktar->setAsInteger(yeni);
+        sepet.post();
+    }
+    ucretliAdetGuncelle();
+    return true;
+}
+
 void SalePage::Image3Click() {
     refuseWhenCommitted();
     data::MemTable& sepet = m_ctx.TSepet;

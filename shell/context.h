@@ -31,6 +31,8 @@ class SaleCompletion;
 class SaleNavigation;
 class PaymentDesk;
 class SaleActions;
+class TicketPrinting;
+class CardSearch;
 
 class Context {
   public:
@@ -127,6 +129,9 @@ class Context {
     // The payment page (it sets itself) and the completion of the sale (set by booth/).
     PaymentDesk* payment = nullptr;
     SaleActions* saleActions = nullptr;
+    // The ticketing page's export and card binding (printing/) and card search (tickets/).
+    TicketPrinting* ticketPrinting = nullptr;
+    CardSearch* cardSearch = nullptr;
 };
 
 }  // namespace tavro::shell

@@ -144,6 +144,9 @@ class DataSet {
     // 1-based number of the current record; 0 when there is none (empty, inactive, or a new row
     // that is not posted yet).
     int recNo() const;
+    // The number of the record OnCalcFields is calculating (1-based, 0 for a row not posted
+    // yet); recNo() when no record is being calculated.
+    int calcRecNo() const;
     void setRecNo(int n);
 
     // ---- Editing

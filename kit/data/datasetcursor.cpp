@@ -26,6 +26,13 @@ int DataSet::recNo() const {
     return m_cur + 1;
 }
 
+int DataSet::calcRecNo() const {
+    if (!m_calcBuffer) return recNo();
+    // The row under edit is the current one (or a new one, which has no number yet).
+    if (m_edit && m_calcBuffer == m_edit.get()) return recNo();
+    return viewIndexOf(m_calcBuffer) + 1;
+}
+
 void DataSet::setRecNo(int n) {
     checkActive();
     if (m_view.empty()) return;

@@ -1,6 +1,7 @@
 #include "kit/widgets/dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -52,6 +53,19 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
     return dlg.textValue();
 }
 
+QString QtDialogs::fileName(const QString& title, const QString& filter, bool save) {
+    QFileDialog dlg(QApplication::activeWindow(), title, QString(), filter);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Kaydet") : QStringLiteral("Aç"));
+    dlg.setLabelText(QFileDialog::Reject, QStringLiteral("İptal"));
+    dlg.setLabelText(QFileDialog::FileName, QStringLiteral("Dosya adı:"));
+    dlg.setLabelText(QFileDialog::FileType, QStringLiteral("Dosya türü:"));
+    dlg.setLabelText(QFileDialog::LookIn, QStringLiteral("Konum:"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().first();
+}
+
 // ---- scripted ---------------------------------------------------------------------------------
 
 void ScriptedDialogs::message(const QString& text, MessageKind) {
@@ -74,6 +88,14 @@ std::optional<QString> ScriptedDialogs::input(const QString&, const QString& pro
     // A copy, not a move: QString shares its data, and GCC 12 misreads the moved optional.
     const std::optional<QString> answer = m_inputs.front();
     m_inputs.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::fileName(const QString& title, const QString&, bool) {
+    shown.append(title);
+    if (m_files.empty()) return {};
+    QString answer = m_files.front();
+    m_files.pop_front();
     return answer;
 }
 

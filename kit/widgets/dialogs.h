@@ -13,7 +13,7 @@ namespace tavro::widgets {
 enum class MessageKind { Info, Warning, Error };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // A message box with "Tamam".
@@ -23,6 +23,9 @@ public:
     // An input box; nullopt when cancelled. `password` hides the typed characters.
     virtual std::optional<QString> input(const QString& title, const QString& prompt,
                                          const QString& initial = {}, bool password = false) = 0;
+    // A file to open (`save` false) or to save; empty when cancelled. `filter` is a list of
+    // "Caption (*.ext)" entries separated by ";;".
+    virtual QString fileName(const QString& title, const QString& filter, bool save) = 0;
 
     // The service in use: the one installed last, else the Qt one.
     static Dialogs& instance();
@@ -32,46 +35,50 @@ public:
 
 // The Qt dialogs. Works only with a QApplication.
 class QtDialogs : public Dialogs {
-public:
+  public:
     void message(const QString& text, MessageKind kind) override;
     bool confirm(const QString& question) override;
-    std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
-                                 bool password) override;
+    std::optional<QString> input(const QString& title, const QString& prompt,
+                                 const QString& initial, bool password) override;
+    QString fileName(const QString& title, const QString& filter, bool save) override;
 };
 
 // For tests: records every shown text in order; answers questions and inputs from queues.
-// An unscripted question answers "Hayır"; an unscripted input is cancelled.
+// An unscripted question answers "Hayır"; an unscripted input or file choice is cancelled.
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     ScriptedDialogs() { Dialogs::install(this); }
     ~ScriptedDialogs() override { Dialogs::install(nullptr); }
 
     void message(const QString& text, MessageKind kind) override;
     bool confirm(const QString& question) override;
-    std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
-                                 bool password) override;
+    std::optional<QString> input(const QString& title, const QString& prompt,
+                                 const QString& initial, bool password) override;
+    QString fileName(const QString& title, const QString& filter, bool save) override;
 
+    void answerFile(const QString& path) { m_files.push_back(path); }
     void answerConfirm(bool yes) { m_confirms.push_back(yes); }
     void answerInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
 
-    QStringList shown;      // messages, questions and input prompts, in order
-    QStringList messages;   // messages only
+    QStringList shown;     // messages, questions, input prompts and file titles, in order
+    QStringList messages;  // messages only
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
 
-private:
+  private:
     std::deque<bool> m_confirms;
     std::deque<std::optional<QString>> m_inputs;
+    std::deque<QString> m_files;
 };
 
 // Shows the wait cursor for its lifetime (nothing without a GUI application).
 class BusyCursor {
-public:
+  public:
     BusyCursor();
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
-private:
+  private:
     bool m_active = false;
 };
 

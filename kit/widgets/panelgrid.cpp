@@ -20,10 +20,11 @@ namespace {
 class PanelFrame : public QFrame {
   public:
     using QFrame::QFrame;
-    void setLook(bool blank, bool current) {
-        if (blank == m_blank && current == m_current) return;
+    void setLook(bool blank, bool current, const QColor& color = {}) {
+        if (blank == m_blank && current == m_current && color == m_color) return;
         m_blank = blank;
         m_current = current;
+        m_color = color;
         update();
     }
 
@@ -32,8 +33,16 @@ class PanelFrame : public QFrame {
         if (m_blank) return;
         QPainter p(this);
         const QPalette& pal = palette();
-        p.fillRect(rect(), m_current ? pal.color(QPalette::Highlight).lighter(175)
-                                     : pal.color(QPalette::Base));
+        const QColor base = m_color.isValid() ? m_color : pal.color(QPalette::Base);
+        if (m_current) {
+            // The highlight over the row's own colour, so that a coloured row stays told apart.
+            QColor tint = pal.color(QPalette::Highlight).lighter(175);
+            tint.setAlphaF(m_color.isValid() ? 0.55f : 1.0f);
+            p.fillRect(rect(), base);
+            p.fillRect(rect(), tint);
+        } else {
+            p.fillRect(rect(), base);
+        }
         p.setPen(pal.color(QPalette::Mid));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
@@ -41,12 +50,20 @@ class PanelFrame : public QFrame {
   private:
     bool m_blank = true;
     bool m_current = false;
+    QColor m_color;
 };
+
+// Watches `w` and everything inside it.
+void filterTree(QWidget* w, QObject* filter) {
+    w->installEventFilter(filter);
+    for (QWidget* c : w->findChildren<QWidget*>()) c->installEventFilter(filter);
+}
 
 }  // namespace
 
 struct PanelGrid::Panel {
     PanelFrame* frame = nullptr;
+    PanelContent* content = nullptr;
     std::vector<QWidget*> items;
     int row = -1;
     bool blank = false;
@@ -106,6 +123,23 @@ void PanelGrid::addItem(const Item& item) {
     rebuildPanels();
 }
 
+void PanelGrid::setPanelFactory(std::function<PanelContent*(QWidget*)> factory) {
+    m_factory = std::move(factory);
+    rebuildPanels();
+}
+
+void PanelGrid::setPanelColor(std::function<QColor(const data::DataSet&, int)> color) {
+    m_color = std::move(color);
+    refresh();
+}
+
+PanelContent* PanelGrid::contentOfRow(int row) const {
+    if (row < 0) return nullptr;
+    for (const auto& p : m_panels)
+        if (p->row == row) return p->content;
+    return nullptr;
+}
+
 void PanelGrid::setVisibleRows(int rows) {
     m_visibleRows = std::max(1, rows);
     rebuildPanels();
@@ -132,7 +166,12 @@ void PanelGrid::rebuildPanels() {
         auto* row = new QHBoxLayout(p->frame);
         row->setContentsMargins(6, 2, 6, 2);
         row->setSpacing(6);
-        for (const Item& it : m_items) {
+        if (m_factory) {
+            p->content = m_factory(p->frame);
+            row->addWidget(p->content);
+            filterTree(p->content, this);
+        }
+        for (const Item& it : m_factory ? QList<Item>() : m_items) {
             QWidget* w = nullptr;
             switch (it.kind) {
                 case ItemKind::Text:
@@ -245,6 +284,12 @@ void PanelGrid::blankPanel(Panel& p) {
     if (p.blank) return;
     p.blank = true;
     p.frame->setLook(true, false);
+    if (p.content) {
+        p.content->m_row = -1;
+        p.content->clearRow();
+        p.content->setVisible(false);
+        return;
+    }
     for (int i = 0; i < m_items.size(); ++i) {
         QWidget* w = p.items[size_t(i)];
         if (auto* l = qobject_cast<QLabel*>(w)) l->clear();
@@ -260,6 +305,16 @@ void PanelGrid::bindPanel(Panel& p, int row) {
     const data::DataSet* ds = dataSet();
     if (!ds) return;
     p.row = row;
+    if (p.content) {
+        if (p.blank) {
+            p.blank = false;
+            p.content->setVisible(true);
+        }
+        p.content->m_row = row;
+        p.content->bindRow(*ds, row);
+        p.frame->setLook(false, row == currentRow(), m_color ? m_color(*ds, row) : QColor());
+        return;
+    }
     if (p.blank) {
         p.blank = false;
         for (int i = 0; i < m_items.size(); ++i) {
@@ -305,7 +360,7 @@ void PanelGrid::bindPanel(Panel& p, int row) {
             }
         }
     }
-    p.frame->setLook(false, row == currentRow());
+    p.frame->setLook(false, row == currentRow(), m_color ? m_color(*ds, row) : QColor());
 }
 
 void PanelGrid::scrollToRow(int row) {
@@ -354,7 +409,7 @@ void PanelGrid::activate(Panel& p, const QString& item) {
 }
 
 bool PanelGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) {
         for (const auto& p : m_panels) {
             if (p->frame == watched || p->frame->isAncestorOf(qobject_cast<QWidget*>(watched))) {
                 moveTo(p->row);

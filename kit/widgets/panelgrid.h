@@ -8,6 +8,10 @@
 // Panels are reused as the grid scrolls, so a long dataset costs only the visible panels; slots
 // without a row stay empty in their place. Items carry their name as objectName in each panel,
 // and their caption or hint as accessible name.
+//
+// A panel may instead hold content laid out by the caller (a form of editors, say): the grid
+// makes one PanelContent per slot with the factory and binds it to the row the slot shows.
+// Pressing or focusing anything inside it moves the dataset's cursor to that row.
 #include <QColor>
 #include <QFont>
 #include <QFrame>
@@ -15,6 +19,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 class QScrollBar;
 
@@ -25,6 +30,22 @@ class Field;
 }  // namespace tavro::data
 
 namespace tavro::widgets {
+
+// The caller's content of one panel slot.
+class PanelContent : public QWidget {
+  public:
+    using QWidget::QWidget;
+    // Shows visible row `row` (0-based) of `ds`.
+    virtual void bindRow(const data::DataSet& ds, int row) = 0;
+    // The slot shows no row any more.
+    virtual void clearRow() {}
+    // The row shown, -1 when none.
+    int row() const { return m_row; }
+
+  private:
+    friend class PanelGrid;
+    int m_row = -1;
+};
 
 class PanelGrid : public QFrame {
     Q_OBJECT
@@ -54,6 +75,14 @@ class PanelGrid : public QFrame {
 
     void setDataSource(data::DataSource* source);
     void addItem(const Item& item);
+    // Panels hold the factory's content instead of items.
+    void setPanelFactory(std::function<PanelContent*(QWidget* parent)> factory);
+    // The content showing `row`, or nullptr.
+    PanelContent* contentOfRow(int row) const;
+    // Shows every panel's row again (what it shows depends on more than the row's values).
+    void rebind() { refresh(); }
+    // Background of a row's panel, the current row tinted over it (invalid: the base colour).
+    void setPanelColor(std::function<QColor(const data::DataSet& ds, int row)> color);
     // How many panels are shown at a time, and the height of one.
     void setVisibleRows(int rows);
     int visibleRows() const { return m_visibleRows; }
@@ -99,6 +128,8 @@ class PanelGrid : public QFrame {
     int m_first = 0;
     std::vector<const data::Field*> m_fields;  // per item: its field (nullptr: none)
     std::vector<const data::Field*> m_showFields;
+    std::function<PanelContent*(QWidget*)> m_factory;
+    std::function<QColor(const data::DataSet&, int)> m_color;
 };
 
 }  // namespace tavro::widgets

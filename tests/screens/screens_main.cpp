@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -17,10 +18,14 @@
 #include "kit/widgets/buttonedit.h"
 #include "kit/widgets/currencyedit.h"
 #include "kit/widgets/lookupcombo.h"
+#include "kit/widgets/photo.h"
 #include "kit/widgets/radiogroup.h"
 #include "kit/widgets/tilecontrol.h"
 #include "payment/paymentpage.h"
+#include "sale/catalogue.h"
+#include "sale/guesttables.h"
 #include "sale/saletables.h"
+#include "sale/ticketpage.h"
 #include "tests/support/boothfixture.h"
 #include "tickets/tfbiletbilgi.h"
 #include "tickets/tfkartokut.h"
@@ -80,6 +85,54 @@ void fillBasket(tavro::testing::Booth& booth, sale::SalePage& page) {
     clickTile(page, 4920);
 }
 
+// A sample photograph: a drawn head and shoulders.
+QByteArray samplePhoto() {
+    QImage img(240, 300, QImage::Format_RGB32);
+    img.fill(QColor(0xcf, 0xdc, 0xe8));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3a, 0x4a, 0x5c));
+    p.drawEllipse(QRect(30, 190, 180, 180));
+    p.setBrush(QColor(0xe8, 0xc0, 0x9a));
+    p.drawEllipse(QRect(70, 60, 100, 124));
+    p.end();
+    return widgets::photoJpeg(img);
+}
+
+// The cards of a new sale: two adults and a child of the annual card, and a renewal card, empty
+// and then with the first card's guest data and photograph.
+void renderCards(booth::TMainForm& form) {
+    sale::SalePage& page = *form.shtSatis;
+    form.ctx.navigation->goToPage(0);
+    page.btnTemizleClick(false);
+    page.tsMisafir->setValue(1);
+    page.rgUrunGrup->setValue(sale::GrupKart);
+    clickTile(page, 4930);
+    page.btnYetiskin->click();
+    page.btnYetiskin->click();
+    page.btnCocuk->click();
+    page.cbBiletTipi->setKeyValue(84);
+    clickTile(page, 4926);
+    page.btnYetiskin->click();
+    page.cbBiletTipi->clearKey();
+    form.ctx.navigation->goToPage(1);
+    save(form, QStringLiteral("biletle-kartlar-bos"));
+
+    sale::TicketPage& t = *form.shtYazdir;
+    namespace K = sale::TKartAlani;
+    t.kayitYaz(true, 0, K::AD, QStringLiteral("Ayşe"));
+    t.kayitYaz(true, 0, K::SOYAD, QStringLiteral("Yıldırım"));
+    t.kayitYaz(true, 0, K::VATNO, QStringLiteral("10000000302"));
+    t.kayitYaz(true, 0, K::DOGUMTARIHI, QDate(1988, 3, 14));
+    t.kayitYaz(true, 0, K::PHONE, QStringLiteral("05321234567"));
+    t.kayitYaz(true, 0, K::EMAIL, QStringLiteral("ayse.yildirim@example.com"));
+    t.kayitYaz(true, 0, K::KARTID, QStringLiteral("04A1B2C3D4"));
+    t.resimYaz(true, 0, samplePhoto());
+    t.kartSatirinaGit(0);
+    save(form, QStringLiteral("biletle-kartlar"));
+}
+
 void renderBooth(int level, const QString& suffix) {
     tavro::testing::Booth booth;
     booth.scriptLogin(booth.login(level));
@@ -93,17 +146,25 @@ void renderBooth(int level, const QString& suffix) {
     form->show();
     QApplication::processEvents();
     save(*form, QStringLiteral("satis-bos") + suffix);
+    if (level == 1) {
+        // The ticketing page before any basket: no records, no tabs.
+        form->pc->setCurrentIndex(1);
+        save(*form, QStringLiteral("biletle-bos"));
+        form->pc->setCurrentIndex(0);
+    }
     fillBasket(booth, *form->shtSatis);
     save(*form, QStringLiteral("satis") + suffix);
     if (!booth.dialogs.messages.isEmpty())
         std::fprintf(stderr, "messages: %s\n", qPrintable(booth.dialogs.messages.join(u'\n')));
     if (level != 1) return;
 
-    form->pc->setCurrentIndex(1);
+    // The ticketing page as the navigation enters it: the records built from the basket.
+    form->ctx.navigation->goToPage(1);
     save(*form, QStringLiteral("biletle"));
     form->pc->setCurrentIndex(2);
     save(*form, QStringLiteral("odeme"));
     form->pc->setCurrentIndex(0);
+    renderCards(*form);
 
     booth::AppWindows& w = form->windows();
     {

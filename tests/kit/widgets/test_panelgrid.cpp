@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -107,6 +108,74 @@ TEST_F(Panels, AnEmptyOrClosedTableShowsNoPanel) {
     EXPECT_EQ(grid.panelOfRow(0), nullptr);
     t.open();
     EXPECT_EQ(grid.panelOfRow(0), nullptr);
+}
+
+// Content of the caller's own: an editor bound to the row's name.
+class NameContent : public widgets::PanelContent {
+  public:
+    explicit NameContent(QWidget* parent)
+        : widgets::PanelContent(parent), edit(new QLineEdit(this)) {
+        edit->setObjectName(QStringLiteral("AD"));
+    }
+    void bindRow(const data::DataSet& ds, int row) override {
+        edit->setText(ds.valueAt(row, ds.fieldByName(u"AD")).toString());
+        ++binds;
+    }
+    void clearRow() override { edit->clear(); }
+    QLineEdit* edit;
+    int binds = 0;
+};
+
+TEST(PanelContents, BoundToTheirRowsAndFocusMovesTheCursor) {
+    GuiApplication app;
+    data::MemTable t;
+    t.addFieldDef(QStringLiteral("AD"), data::FieldType::ftString, 20);
+    t.addFieldDef(QStringLiteral("TIP"), data::FieldType::ftInteger);
+    t.open();
+    for (int i = 0; i < 5; ++i) t.appendRecord({QStringLiteral("Misafir %1").arg(i), i % 2});
+    t.first();
+    data::DataSource source(&t);
+    PanelGrid grid;
+    grid.setVisibleRows(3);
+    grid.setPanelFactory([](QWidget* p) { return new NameContent(p); });
+    grid.setPanelColor([](const data::DataSet& ds, int row) {
+        return ds.valueAt(row, ds.fieldByName(u"TIP")).toInt() == 1 ? QColor(Qt::lightGray)
+                                                                    : QColor();
+    });
+    grid.setDataSource(&source);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    auto* second = static_cast<NameContent*>(grid.contentOfRow(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->row(), 1);
+    EXPECT_EQ(second->edit->text(), QStringLiteral("Misafir 1"));
+    EXPECT_EQ(grid.contentOfRow(3), nullptr);  // not shown
+
+    // Focusing an editor inside a panel moves the cursor to its row.
+    grid.activateWindow();
+    second->edit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(t.recNo(), 2);
+    // A changed row is shown again in its panel; scrolling rebinds the slots.
+    t.edit();
+    t.fieldByName(u"AD")->setAsString(QStringLiteral("Ayşe"));
+    t.post();
+    EXPECT_EQ(second->edit->text(), QStringLiteral("Ayşe"));
+    grid.scrollToRow(4);
+    auto* last = static_cast<NameContent*>(grid.contentOfRow(4));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->edit->text(), QStringLiteral("Misafir 4"));
+    // A row's own colour: the odd rows are grey, the even ones keep the base colour.
+    auto background = [&](int row) {
+        return grid.panelOfRow(row)->grab().toImage().pixelColor(3, 1);
+    };
+    EXPECT_EQ(background(3), QColor(Qt::lightGray));
+    EXPECT_EQ(background(4), grid.palette().color(QPalette::Base));
+    // An emptied table leaves every slot without a row.
+    t.emptyTable();
+    EXPECT_EQ(grid.contentOfRow(0), nullptr);
+    EXPECT_EQ(last->row(), -1);
+    EXPECT_TRUE(last->edit->text().isEmpty());
 }
 
 }  // namespace
