@@ -6,12 +6,15 @@
 #include <memory>
 
 namespace tavro::shell {
+class Context;
 class TFGiris;
 class TFDbBaglantiOlustur;
 }  // namespace tavro::shell
 namespace tavro::payment {
 class TFFatura;
 class TFFisBas;
+class ReceiptPrinter;
+class SaleReceipts;
 }  // namespace tavro::payment
 namespace tavro::tickets {
 class TFKartBul;
@@ -40,12 +43,15 @@ class TFKiosk;
 namespace tavro::booth {
 
 class TMainForm;
+class BoothSaleActions;
 
 struct AppWindows {
     // Creates them in start-up order, each over the main window, and wires them.
     explicit AppWindows(TMainForm& mainForm);
     ~AppWindows();
 
+    // The register's receipts, which the payment page and the reprint dialog print through.
+    std::unique_ptr<payment::ReceiptPrinter> receiptPrinter;
     std::unique_ptr<payment::TFFatura> FFatura;
     std::unique_ptr<shell::TFGiris> FGiris;
     std::unique_ptr<tickets::TFKartBul> FKartBul;
@@ -66,9 +72,15 @@ struct AppWindows {
     std::unique_ptr<services::TfNorxToNetsis> fNorxToNetsis;
     // The small dialogs as the sale screen and the card operations call them.
     std::unique_ptr<tickets::TicketDialogs> smallDialogs;
+    // The receipt and invoice steps of the payment page, and the steps its buttons call.
+    std::unique_ptr<payment::SaleReceipts> saleReceipts;
+    std::unique_ptr<BoothSaleActions> saleActions;
 
     // objectNames in creation order (the main window's first).
     QStringList creationOrder;
+
+  private:
+    shell::Context* m_ctx = nullptr;
 };
 
 }  // namespace tavro::booth

@@ -15,6 +15,7 @@
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
 #include "payment/paymentpage.h"
+#include "payment/salereceipts.h"
 #include "sale/salepage.h"
 #include "services/tfislemler.h"
 #include "shell/appglobals.h"
@@ -102,7 +103,7 @@ void TMainForm::openSearch(SearchPage page) {
     widgets::ModalRunner::exec(*windows().FKartBul);
 }
 
-void TMainForm::miGiderPusulasiClick() { openSearch(SearchPage::GiderPusulasi); }
+void TMainForm::miGiderPusulasiClick() { windows().saleReceipts->AGiderPusulasiExecute(); }
 
 void TMainForm::miKasaKapatClick() { widgets::ModalRunner::exec(*windows().FKasaKapama); }
 
