@@ -16,6 +16,7 @@
 #include "kit/widgets/modalrunner.h"
 #include "payment/paymentpage.h"
 #include "payment/salereceipts.h"
+#include "payment/tffisbas.h"
 #include "sale/salepage.h"
 #include "services/tfislemler.h"
 #include "shell/appglobals.h"
@@ -101,6 +102,12 @@ void TMainForm::buildMenus() {
 void TMainForm::openSearch(SearchPage page) {
     windows().FKartBul->sayfa = page;
     widgets::ModalRunner::exec(*windows().FKartBul);
+}
+
+bool TMainForm::openReprint(const QString& guestUid) {
+    payment::TFFisBas& d = *windows().FFisBas;
+    d.openFor(guestUid);
+    return widgets::ModalRunner::exec(d) == QDialog::Accepted;
 }
 
 void TMainForm::miGiderPusulasiClick() { windows().saleReceipts->AGiderPusulasiExecute(); }

@@ -140,8 +140,10 @@ QLineEdit* TFFatura::addEditor(const QString& field, const QString& label, int m
     m_marks.insert(field, mark);
     connect(e, &QLineEdit::textEdited, this,
             widgets::guard([this, field](const QString& text) { write(field, text); }));
-    connect(e, &QLineEdit::editingFinished, this,
-            widgets::guard([this, field] { validate(field); }));
+    connect(e, &QLineEdit::editingFinished, this, widgets::guard([this, e, field] {
+                e->home(false);  // a long text shows its start again
+                validate(field);
+            }));
     return e;
 }
 
