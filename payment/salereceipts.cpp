@@ -49,7 +49,8 @@ bool SaleReceipts::complete(shell::SaleCompletion::Kind kind) {
 }
 
 void SaleReceipts::AFisKesExecute() {
-    if (m_busy) return;
+    // A sale has one receipt or one invoice.
+    if (m_busy || m_ctx.FFisKesildi || m_ctx.FFaturaKesildi) return;
     Busy busy(m_busy);
     const shell::AppGlobals& g = shell::appGlobals();
     if (!g.SplitReceiptsByLimit && g.ReceiptLimit < m_ctx.FSepetToplam) {

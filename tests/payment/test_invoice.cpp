@@ -218,6 +218,9 @@ TEST(Invoice, InvoiceCompletion) {
     desk.receipts->AFaturaKesExecute();
     EXPECT_EQ(desk.modals.shown, QStringList{QStringLiteral("FFatura")});
     EXPECT_EQ(desk.completion.kinds.size(), 1);
+    // An invoiced sale takes no receipt.
+    desk.receipts->AFisKesExecute();
+    EXPECT_TRUE(desk.reg.ops().isEmpty());
 }
 
 }  // namespace

@@ -129,6 +129,9 @@ TEST(SaleReceipt, TheLimitIsTheBasketTotal) {
     EXPECT_FALSE(desk.page->AFaturaKes->isEnabled());
     EXPECT_TRUE(desk.page->btnYazdir->isEnabled());
     EXPECT_TRUE(desk.page->btnYeni->isEnabled());
+    // Once is all: the step does nothing more for this sale.
+    desk.receipts->AFisKesExecute();
+    EXPECT_EQ(desk.reg.receipts().size(), 1);
 }
 
 TEST(SaleReceipt, NoAnswerNoSale) {
