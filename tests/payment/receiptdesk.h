@@ -62,6 +62,14 @@ class ReceiptDesk : public PayDesk {
             total += t.valueAt(r, t.fieldByName(u"TUTAR")).toDouble();
         setTotal(total);
     }
+    // The next sale on the same booth: the basket, the payment and the sale's marks cleared.
+    void newSale() {
+        ctx.FRezOlusturudu = ctx.FFisKesildi = ctx.FFaturaKesildi = false;
+        ctx.acikHesapmi = false;
+        ctx.TSepet.emptyTable();
+        page->saleCleared();
+        setTotal(0);
+    }
     // Cash in lira; card with a single payment.
     void cash(double amount) { page->txtCurrNakit->setValue(amount); }
     void card(double amount) {

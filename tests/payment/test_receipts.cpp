@@ -69,16 +69,19 @@ TEST(SaleReceipt, BasketLinesAndPaymentsTable) {
          "4:300",
          "0:300"},
     };
+    ReceiptDesk desk;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReceiptDesk desk({}, QString::fromLatin1(c.booth));
+        desk.newSale();
+        desk.ctx.FTavroNo = QString::fromLatin1(c.booth);
+        const qsizetype printed = desk.reg.receipts().size();
         for (const Line& l : c.basket) desk.line(l.urun, l.kisi, l.miktar, l.fiyat, l.kart, l.plu);
         if (c.card > 0) desk.card(c.card);
         desk.cash(c.cash);
         desk.ctx.FRezOlusturudu = true;  // a committed sale: the receipt alone is tried
         const QStringList shown = desk.fisKes();
         EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
-        const QList<JournalReceipt> r = desk.reg.receipts();
+        const QList<JournalReceipt> r = desk.reg.receipts().mid(printed);
         ASSERT_EQ(r.size(), 1);
         EXPECT_EQ(r[0].linesText(), QString::fromLatin1(c.lines));
         EXPECT_EQ(r[0].paymentsText(), QString::fromLatin1(c.payments));
