@@ -1,5 +1,6 @@
 #include "booth/boothsaleactions.h"
 
+#include "booth/tmainform.h"
 #include "kit/widgets/dialogs.h"
 #include "payment/salereceipts.h"
 
@@ -24,6 +25,6 @@ void BoothSaleActions::btnBiletOlusturClick() {
 
 void BoothSaleActions::btnYeniClick() { notYet(QStringLiteral("\"Yeni Satış\"")); }
 
-void BoothSaleActions::btnYazdirClick() { notYet(QStringLiteral("Bilet yazdırma")); }
+void BoothSaleActions::btnYazdirClick() { m_main.btnYazdirClick(); }
 
 }  // namespace tavro::booth

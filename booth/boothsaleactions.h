@@ -1,7 +1,8 @@
 #pragma once
 // The steps that end a sale, as the payment page's buttons call them: the receipt and the
-// invoice go to the payment side's SaleReceipts; completing without either, the next sale and
-// printing belong to the sale and printing sides and say so until those are composed here.
+// invoice go to the payment side's SaleReceipts, printing to the main window's report object;
+// completing without either and the next sale belong to the sale side and say so until they are
+// composed here.
 #include "shell/saleactions.h"
 
 namespace tavro::payment {
@@ -10,9 +11,12 @@ class SaleReceipts;
 
 namespace tavro::booth {
 
+class TMainForm;
+
 class BoothSaleActions : public shell::SaleActions {
   public:
-    explicit BoothSaleActions(payment::SaleReceipts& receipts) : m_receipts(receipts) {}
+    BoothSaleActions(payment::SaleReceipts& receipts, TMainForm& mainForm)
+        : m_receipts(receipts), m_main(mainForm) {}
 
     void AFisKesExecute() override;
     void AFaturaKesExecute() override;
@@ -22,6 +26,7 @@ class BoothSaleActions : public shell::SaleActions {
 
   private:
     payment::SaleReceipts& m_receipts;
+    TMainForm& m_main;
 };
 
 }  // namespace tavro::booth

@@ -25,6 +25,7 @@
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
 #include "payment/paymentpage.h"
+#include "printing/printer.h"
 #include "sale/salepage.h"
 #include "sale/ticketpage.h"
 #include "services/tfnorxtonetsis.h"
@@ -49,9 +50,14 @@ void showError(const QString& text) {
 }  // namespace
 
 TMainForm::TMainForm(const QString& exePath, QWidget* parent)
-    : QMainWindow(parent), m_context(std::make_unique<shell::Context>()), ctx(*m_context) {
+    : QMainWindow(parent),
+      m_context(std::make_unique<shell::Context>()),
+      ctx(*m_context),
+      m_printer(std::make_unique<printing::Printer>(ctx)),
+      frx(m_printer->frx()) {
     ctx.host = this;
     ctx.windows = this;
+    ctx.reportPrinting = m_printer.get();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Morvane Park Otomasyonu  (Olvaris)"));
     buildFrame();
@@ -68,6 +74,7 @@ TMainForm::~TMainForm() {
     ctx.ticketPrinting = nullptr;
     ctx.cardSearch = nullptr;
     m_windows.reset();
+    ctx.reportPrinting = nullptr;
     ctx.host = nullptr;
     ctx.windows = nullptr;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));

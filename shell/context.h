@@ -33,6 +33,7 @@ class PaymentDesk;
 class SaleActions;
 class TicketPrinting;
 class CardSearch;
+class ReportPrinting;
 
 class Context {
   public:
@@ -139,6 +140,8 @@ class Context {
     // The ticketing page's export and card binding (printing/) and card search (tickets/).
     TicketPrinting* ticketPrinting = nullptr;
     CardSearch* cardSearch = nullptr;
+    // The main window's report object `frx` and its outputs (printing/).
+    ReportPrinting* reportPrinting = nullptr;
 };
 
 }  // namespace tavro::shell

@@ -1,11 +1,13 @@
 // tavro-screens DIR: renders the main window's three pages, the sale's small dialogs and the
 // invoice and reprint dialogs offscreen into PNG files in DIR, on a fresh demo park with a filled
-// basket, as a cashier (level 1) and as an administrator (level 10) sees them.
+// basket, as a cashier (level 1) and as an administrator (level 10) sees them, and the print
+// previews and the designer over the demo templates.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,6 +26,7 @@
 #include "payment/paymentpage.h"
 #include "payment/tffatura.h"
 #include "payment/tffisbas.h"
+#include "printing/printer.h"
 #include "sale/catalogue.h"
 #include "sale/guesttables.h"
 #include "sale/saletables.h"
@@ -303,6 +306,80 @@ void renderReceiptDialogs() {
                      qPrintable(booth.dialogs.messages.join(u'\n')));
 }
 
+// ---- printing ------------------------------------------------------------------------------
+
+void installTemplates(const QString& programDir) {
+    const QDir from(QStringLiteral(TAVRO_TEMPLATES_DIR));
+    const QDir to(programDir + QStringLiteral("/TavroFr3"));
+    QDir().mkpath(to.path());
+    for (const QString& f : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(f), to.filePath(f));
+}
+
+// The next preview or designer shown is saved as `name`, at a booth screen's size.
+void saveNext(tavro::testing::Booth& booth, const char* dialog, const QString& name) {
+    booth.modals.on(QString::fromLatin1(dialog), [name](QDialog& d) {
+        d.resize(1100, 720);
+        save(d, name);
+    });
+}
+
+// The tickets' preview of the basket above (with the PNRs a completed sale has), the cash
+// report, the ticket template in the designer, and the cards' preview of a card sale.
+void renderPrinting() {
+    tavro::testing::Booth booth;
+    installTemplates(booth.bin());
+    booth.scriptLogin(booth.login(10));
+    const auto form = booth.start();
+    if (form->terminated() || !form->FormShow()) {
+        ++g_failures;
+        return;
+    }
+    form->show();
+    fillBasket(booth, *form->shtSatis);
+    form->ctx.navigation->goToPage(1);
+    data::MemTable& bilet = form->ctx.TBilet;
+    const QStringList pnrs = {QStringLiteral("TVR4K7"), QStringLiteral("QX83ZA"),
+                              QStringLiteral("M0RV4N"), QStringLiteral("K2D9LP")};
+    for (int r = 0; r < bilet.recordCount(); ++r) {
+        bilet.setRecNo(r + 1);
+        bilet.edit();
+        bilet.field(sale::TBiletAlani::ISLEMONYAKODU)->setAsString(pnrs[r % pnrs.size()]);
+        bilet.post();
+    }
+    saveNext(booth, "frxPreviewForm", QStringLiteral("onizleme-bilet"));
+    form->Yazdr1Click();
+    saveNext(booth, "frxPreviewForm", QStringLiteral("kasa-raporu"));
+    form->miKasaRaporuClick();
+    saveNext(booth, "frxDesignerForm", QStringLiteral("tasarim-bilet"));
+    form->shtYazdir->pcBiletKart->setCurrentWidget(form->shtYazdir->shtBiletler);
+    form->miYazdirTasarlaClick();
+
+    sale::SalePage& page = *form->shtSatis;
+    form->ctx.navigation->goToPage(0);
+    page.btnTemizleClick(false);
+    page.tsMisafir->setValue(1);
+    page.rgUrunGrup->setValue(sale::GrupKart);
+    clickTile(page, 4930);
+    page.btnYetiskin->click();
+    page.btnCocuk->click();
+    form->ctx.navigation->goToPage(1);
+    sale::TicketPage& t = *form->shtYazdir;
+    namespace K = sale::TKartAlani;
+    const QStringList names = {QStringLiteral("Ayşe"), QStringLiteral("Deniz")};
+    for (int r = 0; r < 2; ++r) {
+        t.kayitYaz(true, r, K::AD, names[r]);
+        t.kayitYaz(true, r, K::SOYAD, QStringLiteral("Yıldırım"));
+        t.kayitYaz(true, r, K::KARTID, QStringLiteral("04A1B2C3D%1").arg(r + 4));
+        t.resimYaz(true, r, samplePhoto());
+    }
+    saveNext(booth, "frxPreviewForm", QStringLiteral("onizleme-kart"));
+    form->KartYazdir(printing::kKartSablonu);
+    if (!booth.dialogs.messages.isEmpty())
+        std::fprintf(stderr, "printing messages: %s\n",
+                     qPrintable(booth.dialogs.messages.join(u'\n')));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,6 +398,7 @@ int main(int argc, char** argv) {
     renderBooth(1, QString());
     renderBooth(10, QStringLiteral("-yonetici"));
     renderPayment();
+    renderPrinting();
     renderReceiptDialogs();
     return g_failures == 0 ? 0 : 1;
 }
