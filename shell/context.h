@@ -74,8 +74,11 @@ class Context {
     int FSeciliUrunId = 0;
     int FUcretliAdet = 0;
     bool FRezOlusturudu = false;
+    // The operation of the sale completed last: the id of its first reservation, which every
+    // reservation of that sale carries as OPERATIONID; 0 before the first completion.
+    qint64 LastOperationId = 0;
     int pnrAdedi = 0;
-    QString PNRi;
+    int PNRi = 0;
     bool acikHesapmi = false;
     bool FFisKesildi = false;
     bool FFaturaKesildi = false;
