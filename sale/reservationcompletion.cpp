@@ -178,6 +178,10 @@ ReservationCompletion::ReservationCompletion(shell::Context& context, SalePage& 
     m_progress->setFrameShape(QFrame::StyledPanel);
     m_progress->setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(m_progress);
+    layout->setContentsMargins(16, 10, 16, 10);
+    layout->setSpacing(16);
+    auto* baslik = new QLabel(QStringLiteral("Rezervasyonlar oluşturuluyor…"), m_progress);
+    layout->addWidget(baslik);
     lblSatisComplete = new QLabel(m_progress);
     lblSatisComplete->setObjectName(QStringLiteral("lblSatisComplete"));
     lblSatisComplete->setAccessibleName(QStringLiteral("Oluşturulan PNR"));

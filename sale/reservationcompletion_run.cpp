@@ -181,7 +181,7 @@ QString ReservationCompletion::grupCalistir(Run& run, int g, int grupSayisi) {
 
     qint64 resId = 0;
     for (int i = 0; i < tekrarSayisi; ++i) {
-        m_ctx.PNRi = i;
+        m_ctx.PNRi = QString::number(i);
         const int tekBilet = toplu ? biletler[i] : -1;
         const Kisiler k =
             toplu ? biletKisisi(bilet.valueAt(tekBilet, bilet.field(B::KISITIPI)).toString())

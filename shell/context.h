@@ -78,7 +78,7 @@ class Context {
     // reservation of that sale carries as OPERATIONID; 0 before the first completion.
     qint64 LastOperationId = 0;
     int pnrAdedi = 0;
-    int PNRi = 0;
+    QString PNRi;
     bool acikHesapmi = false;
     bool FFisKesildi = false;
     bool FFaturaKesildi = false;

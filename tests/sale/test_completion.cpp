@@ -111,11 +111,17 @@ TEST(Completion, TwoProductsAreTwoReservationsOfOneOperation) {
     d.ticket->resimYaz(false, 1, ticketPhoto);
     d.payment.summary.nakitTRY = 4000;
     d.payment.summary.dovizKodu = QStringLiteral("TRY");
+    // The coupon of a line the cursor does not stand on is still the sale's.
+    d.sepet().first();
+    d.sepet().edit();
+    d.sepet().fieldByName(u"PROMOCODE")->setAsString(QStringLiteral("KUPON-7"));
+    d.sepet().post();
+    d.sepet().last();
 
     ASSERT_TRUE(d.complete()) << d.dialogs.lastMessage().toStdString();
     const sql::ResultSet r = d.rows(QStringLiteral(
         "SELECT R.ID, R.OPERATIONID, R.PNR, R.PACKAGETOURID, R.PAYMENTCASH, BP.BASKETTOTAL, "
-        "BP.ID FROM PACKAGETOUR_RESERVATION R JOIN BASKET_PROFILE BP ON BP.ID = "
+        "BP.ID, R.PROMOCODE FROM PACKAGETOUR_RESERVATION R JOIN BASKET_PROFILE BP ON BP.ID = "
         "R.BASKETPROFILEID WHERE R.BOOTHNO = 7 ORDER BY R.ID"));
     ASSERT_EQ(r.rowCount(), 2);
     const qint64 first = r.value(0, 0).toLongLong();
@@ -128,6 +134,7 @@ TEST(Completion, TwoProductsAreTwoReservationsOfOneOperation) {
     EXPECT_DOUBLE_EQ(r.value(0, 5).toDouble(), 4000);
     EXPECT_DOUBLE_EQ(r.value(1, 5).toDouble(), 4000);
     EXPECT_NE(r.value(0, 6), r.value(1, 6));
+    EXPECT_EQ(r.value(0, 7).toString(), QStringLiteral("KUPON-7"));
 
     // The card: its guest row's id, its reservation's PNR; the tickets: the first one's.
     const QString cardUid = d.kartAlani(0, K::GUID).toString();
@@ -139,6 +146,8 @@ TEST(Completion, TwoProductsAreTwoReservationsOfOneOperation) {
     EXPECT_EQ(d.kartAlani(0, K::GUESTID).toLongLong(), guestId.toLongLong());
     EXPECT_EQ(d.kartAlani(0, K::ISLEMONYAKODU).toString(), r.value(1, 2).toString());
     EXPECT_EQ(d.kartAlani(0, K::GELIRLESTIRME_BICIMI).toInt(), 0);
+    // Without a printed price of the group, the card keeps printing its own.
+    EXPECT_DOUBLE_EQ(d.kartAlani(0, K::GORUNEN_FIYAT).toDouble(), 2500);
     EXPECT_EQ(d.biletAlani(1, B::ISLEMONYAKODU).toString(), r.value(0, 2).toString());
 
     // Both photographs on the platform, once each, and in the picture folder.

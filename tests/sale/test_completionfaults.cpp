@@ -128,6 +128,21 @@ TEST(CompletionFaults, AFailedCompletionWritesNothingAndTheNextTryCompletes) {
     }
 }
 
+// A line left at 0 persons on screen sold nothing: it makes no reservation (which the platform
+// would refuse, taking the whole sale with it).
+TEST(CompletionFaults, ALineLeftAtNoPersonsIsNoReservation) {
+    CompletionDesk d;
+    d.persons(GrupBilet, kGunluk, sale::Yetiskin, 1);
+    d.persons(GrupBilet, kAksam, sale::Yetiskin, 1);
+    d.sepet().first();
+    d.page->Image1Click();
+    ASSERT_EQ(d.line(0, QStringLiteral("MIKTAR")).toInt(), 0);
+    const QList<qint64> before = d.written();
+    ASSERT_TRUE(d.complete()) << d.dialogs.lastMessage().toStdString();
+    EXPECT_EQ(d.written()[0], before[0] + 1);
+    EXPECT_EQ(d.ctx.TSatis.recordCount(), 1);
+}
+
 TEST(CompletionFaults, ALineWithoutItsReasonIsNotCompleted) {
     CompletionDesk d;
     d.persons(GrupBilet, kGunluk, sale::Yetiskin, 1);
