@@ -237,6 +237,12 @@ void TMainForm::FormCreate(const QString& exePath) {
     // How long the booth waits for the register (milliseconds): to connect, and for each answer.
     ctx.yk->setZamanAsimi(ConfigReadInteger(kYazarKasa, QStringLiteral("BaglantiZamanAsimi"), 3000),
                           ConfigReadInteger(kYazarKasa, QStringLiteral("YanitZamanAsimi"), 20000));
+    // The register's pacing of a split receipt (milliseconds): after each receipt-list row, and
+    // between a ticket's two lines; a register that keeps up may take 0.
+    ctx.FYazarKasaSatirBekleme =
+        std::max(0, ConfigReadInteger(kYazarKasa, QStringLiteral("Satir Bekleme"), 250));
+    ctx.FYazarKasaBolmeBekleme =
+        std::max(0, ConfigReadInteger(kYazarKasa, QStringLiteral("Hizmet Bedeli Bekleme"), 100));
 
     ctx.FTavroNo = ConfigReadString(kSistem, QStringLiteral("TavroNo"), {});
     ctx.FTavroID = ctx.q.SqlLookupInteger(

@@ -65,6 +65,7 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
 
     // ---- WindowPorts ----
     void openSearch(shell::SearchPage page) override;
+    bool openReprint(const QString& guestUid) override;
 
     // The shared context; every page and window reads it.
     std::unique_ptr<shell::Context> m_context;

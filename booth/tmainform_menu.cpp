@@ -15,6 +15,8 @@
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
 #include "payment/paymentpage.h"
+#include "payment/salereceipts.h"
+#include "payment/tffisbas.h"
 #include "sale/salepage.h"
 #include "sale/ticketpage.h"
 #include "services/tfislemler.h"
@@ -109,7 +111,13 @@ void TMainForm::openSearch(SearchPage page) {
     widgets::ModalRunner::exec(*windows().FKartBul);
 }
 
-void TMainForm::miGiderPusulasiClick() { openSearch(SearchPage::GiderPusulasi); }
+bool TMainForm::openReprint(const QString& guestUid) {
+    payment::TFFisBas& d = *windows().FFisBas;
+    d.openFor(guestUid);
+    return widgets::ModalRunner::exec(d) == QDialog::Accepted;
+}
+
+void TMainForm::miGiderPusulasiClick() { windows().saleReceipts->AGiderPusulasiExecute(); }
 
 void TMainForm::miKasaKapatClick() { widgets::ModalRunner::exec(*windows().FKasaKapama); }
 

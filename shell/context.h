@@ -61,6 +61,10 @@ class Context {
     QString FYerli;
     QString FYabanci;
     QString FMacAdresi;
+    // The register's pacing, in milliseconds: after each line of a stored sale's receipt, and
+    // between the two lines of a ticket whose service fee is split off (Config.ini).
+    int FYazarKasaSatirBekleme = 250;
+    int FYazarKasaBolmeBekleme = 100;
 
     // ---- session (login) ----
     QString FSession;
@@ -92,7 +96,7 @@ class Context {
     data::MemTable TSatis{QStringLiteral("TSatis")};
     data::MemTable TBilet{QStringLiteral("TBilet")};
     data::MemTable TKart{QStringLiteral("TKart")};
-    data::MemTable TFatura{QStringLiteral("TFatura")};
+    data::MemTable TFatura{QStringLiteral("TFatura")};  // declared here (shell/invoicetable.h)
 
     // ---- data ----
     Connections cn;

@@ -1,6 +1,6 @@
-// tavro-screens DIR: renders the main window's three pages and the sale's small dialogs
-// offscreen into PNG files in DIR, on a fresh demo park with a filled basket, as a cashier (level
-// 1) and as an administrator (level 10) sees them.
+// tavro-screens DIR: renders the main window's three pages, the sale's small dialogs and the
+// invoice and reprint dialogs offscreen into PNG files in DIR, on a fresh demo park with a filled
+// basket, as a cashier (level 1) and as an administrator (level 10) sees them.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,10 +22,13 @@
 #include "kit/widgets/radiogroup.h"
 #include "kit/widgets/tilecontrol.h"
 #include "payment/paymentpage.h"
+#include "payment/tffatura.h"
+#include "payment/tffisbas.h"
 #include "sale/catalogue.h"
 #include "sale/guesttables.h"
 #include "sale/saletables.h"
 #include "sale/ticketpage.h"
+#include "shell/invoicetable.h"
 #include "tests/support/boothfixture.h"
 #include "tickets/tfbiletbilgi.h"
 #include "tickets/tfkartokut.h"
@@ -248,6 +251,58 @@ void renderPayment() {
                      qPrintable(booth.dialogs.messages.join(u'\n')));
 }
 
+// ---- the invoice and reprint dialogs -------------------------------------------------------
+
+// The invoice dialog with a company buyer half filled in (one required field left, so its mark
+// shows) and as a private person; the reprint dialog over the demo family's approved sale (its
+// ride paid with it) and over one without approval.
+void renderReceiptDialogs() {
+    tavro::testing::Booth booth;
+    booth.scriptLogin(booth.login(1));
+    const auto form = booth.start();
+    if (form->terminated() || !form->FormShow()) {
+        ++g_failures;
+        return;
+    }
+    booth::AppWindows& w = form->windows();
+    payment::TFFatura& fatura = *w.FFatura;
+    fatura.show();
+    auto type = [&](const char* field, const QString& text) {
+        QLineEdit* e = fatura.editor(QString::fromLatin1(field));
+        e->insert(text);
+        emit e->editingFinished();
+    };
+    type("FIRMAUNVANI", QStringLiteral("Güneş Turizm Seyahat A.Ş."));
+    type("VERGIDAIRESI", QStringLiteral("Kadıköy"));
+    type("VERGINO", QString());
+    type("ADRES1", QStringLiteral("Caferağa Mah. Moda Cad. No: 12"));
+    type("IL", QStringLiteral("İstanbul"));
+    type("ILCE", QStringLiteral("Kadıköy"));
+    type("EMAIL", QStringLiteral("muhasebe@gunesturizm.com.tr"));
+    save(fatura, QStringLiteral("fatura-kurum"));
+    fatura.cbKISITIPI->setCurrentIndex(fatura.cbKISITIPI->findData(shell::Sahis));
+    emit fatura.cbKISITIPI->activated(fatura.cbKISITIPI->currentIndex());
+    type("ADI", QStringLiteral("Ayşe"));
+    type("SOYADI", QStringLiteral("Yılmaz"));
+    type("TCKIMLIK", QStringLiteral("10000000146"));
+    save(fatura, QStringLiteral("fatura-sahis"));
+    fatura.hide();
+
+    payment::TFFisBas& fisBas = *w.FFisBas;
+    tavro::testing::RawDb(booth.park().file())
+        .exec(QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET REPRINT_RECEIPT = 1, "
+                             "PAYMENTCASH = 2150 WHERE PNR = 'DEMO01'"));
+    fisBas.openFor(QStringLiteral("6F1C2A10-1001-4A00-8000-000000000001"));
+    save(fisBas, QStringLiteral("fisbas"));
+    fisBas.hide();
+    fisBas.openFor(QStringLiteral("6F1C2A10-1002-4A00-8000-000000000001"));
+    save(fisBas, QStringLiteral("fisbas-onaysiz"));
+    fisBas.hide();
+    if (!booth.dialogs.messages.isEmpty())
+        std::fprintf(stderr, "dialog messages: %s\n",
+                     qPrintable(booth.dialogs.messages.join(u'\n')));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,5 +321,6 @@ int main(int argc, char** argv) {
     renderBooth(1, QString());
     renderBooth(10, QStringLiteral("-yonetici"));
     renderPayment();
+    renderReceiptDialogs();
     return g_failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,29 @@
+#include "booth/boothsaleactions.h"
+
+#include "kit/widgets/dialogs.h"
+#include "payment/salereceipts.h"
+
+namespace tavro::booth {
+
+namespace {
+
+void notYet(const QString& step) {
+    widgets::Dialogs::instance().message(step + QStringLiteral(" henüz kullanılamıyor."),
+                                         widgets::MessageKind::Warning);
+}
+
+}  // namespace
+
+void BoothSaleActions::AFisKesExecute() { m_receipts.AFisKesExecute(); }
+
+void BoothSaleActions::AFaturaKesExecute() { m_receipts.AFaturaKesExecute(); }
+
+void BoothSaleActions::btnBiletOlusturClick() {
+    notYet(QStringLiteral("Fişsiz satış tamamlama (\"Biletleri Oluştur\")"));
+}
+
+void BoothSaleActions::btnYeniClick() { notYet(QStringLiteral("\"Yeni Satış\"")); }
+
+void BoothSaleActions::btnYazdirClick() { notYet(QStringLiteral("Bilet yazdırma")); }
+
+}  // namespace tavro::booth
