@@ -2,6 +2,7 @@
 
 #include "kit/widgets/dialogs.h"
 #include "payment/salereceipts.h"
+#include "sale/reservationcompletion.h"
 
 namespace tavro::booth {
 
@@ -18,11 +19,9 @@ void BoothSaleActions::AFisKesExecute() { m_receipts.AFisKesExecute(); }
 
 void BoothSaleActions::AFaturaKesExecute() { m_receipts.AFaturaKesExecute(); }
 
-void BoothSaleActions::btnBiletOlusturClick() {
-    notYet(QStringLiteral("Fişsiz satış tamamlama (\"Biletleri Oluştur\")"));
-}
+void BoothSaleActions::btnBiletOlusturClick() { m_completion.btnBiletOlusturClick(); }
 
-void BoothSaleActions::btnYeniClick() { notYet(QStringLiteral("\"Yeni Satış\"")); }
+void BoothSaleActions::btnYeniClick() { m_completion.btnYeniClick(); }
 
 void BoothSaleActions::btnYazdirClick() { notYet(QStringLiteral("Bilet yazdırma")); }
 

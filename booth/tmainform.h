@@ -67,6 +67,9 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     void openSearch(shell::SearchPage page) override;
     bool openReprint(const QString& guestUid) override;
 
+    // The sale's completion, which the context's `completion` points to.
+    sale::ReservationCompletion& completion() { return *m_completion; }
+
     // The shared context; every page and window reads it.
     std::unique_ptr<shell::Context> m_context;
     shell::Context& ctx;
