@@ -261,8 +261,22 @@ bool ReservationCompletion::RezervasyonTamamla(Kind kind) {
             MessageKind::Warning);
         return false;
     }
-    Busy busy(*this);
+    // The messages wait for the run's end, so that they show with the buttons back as they were.
+    QString hata;
+    QStringList uyarilar;
+    {
+        Busy busy(*this);
+        hata = calistirVeKaydet(kind, &uyarilar);
+    }
+    for (const QString& u : std::as_const(uyarilar)) d.message(u, MessageKind::Warning);
+    if (!hata.isEmpty()) {
+        d.message(hata, MessageKind::Error);
+        return false;
+    }
+    return true;
+}
 
+QString ReservationCompletion::calistirVeKaydet(Kind kind, QStringList* uyarilar) {
     SatisGrupla(m_ctx.TSepet, m_ctx.TSatis);
     m_ctx.LastOperationId = 0;
     Run run;
@@ -307,24 +321,23 @@ bool ReservationCompletion::RezervasyonTamamla(Kind kind) {
             m_ctx.TSatis.field(TSatisAlani::RESID)->clear();
             m_ctx.TSatis.post();
         }
-        d.message(hata, MessageKind::Error);
-        return false;
+        return hata;
     }
 
     m_ctx.LastOperationId = run.operation;
     m_ctx.FRezOlusturudu = true;
     kayitlariYaz(run);
-    resimDosyalariniYaz(run);
+    *uyarilar << resimDosyalariniYaz(run);
     // The outside code is reported as used once the sale stands; its failure changes nothing.
     const QVariant servis = m_sale.cbWebServis->value();
     if (!servis.isNull() && servis.toInt() != ServisYok) {
         try {
             disKoduTamamla(m_ctx, servis.toInt(), m_sale.txtKampanya->text());
         } catch (const AppError& e) {
-            d.message(e.text(), MessageKind::Warning);
+            *uyarilar << e.text();
         }
     }
-    return true;
+    return {};
 }
 
 // ---- the buttons ------------------------------------------------------------------------------

@@ -84,12 +84,15 @@ class ReservationCompletion : public QObject, public shell::SaleCompletion {
   private:
     struct Run;
     class Busy;
+    // The whole run: the transaction, then the records, files and the outside code. Returns the
+    // failure's text (nothing was kept) or empty; `uyarilar` gets what to tell after success.
+    QString calistirVeKaydet(Kind kind, QStringList* uyarilar);
     // The work inside the transaction. Returns the routine's refusal text, or empty; database
     // failures throw.
     QString calistir(Run& run);
     QString grupCalistir(Run& run, int grup, int grupSayisi);
     void kayitlariYaz(const Run& run);
-    void resimDosyalariniYaz(const Run& run);
+    QStringList resimDosyalariniYaz(const Run& run);
     void ilerleme(int tekrar, int tekrarSayisi, bool toplu, int grup, int grupSayisi);
     void ilerlemeyiKapat();
 

@@ -6,7 +6,6 @@
 
 #include "kit/data/memtable.h"
 #include "kit/sql/connection.h"
-#include "kit/widgets/dialogs.h"
 #include "sale/completionrun.h"
 #include "sale/guesttables.h"
 #include "sale/peoplexml.h"
@@ -339,7 +338,7 @@ void ReservationCompletion::kayitlariYaz(const Run& run) {
     kart.enableControls();
 }
 
-void ReservationCompletion::resimDosyalariniYaz(const Run& run) {
+QStringList ReservationCompletion::resimDosyalariniYaz(const Run& run) {
     // The files follow the committed sale (an attempt that was rolled back writes none). A file
     // that cannot be written costs the sale nothing: the photograph is on the platform.
     QStringList hatalar;
@@ -351,8 +350,7 @@ void ReservationCompletion::resimDosyalariniYaz(const Run& run) {
                                                 t.valueAt(row, t.field(guid)).toString());
         if (!hata.isEmpty()) hatalar << hata;
     }
-    if (!hatalar.isEmpty())
-        widgets::Dialogs::instance().message(hatalar.join(u'\n'), widgets::MessageKind::Warning);
+    return hatalar;
 }
 
 }  // namespace tavro::sale

@@ -143,6 +143,28 @@ TEST(CompletionFaults, ALineLeftAtNoPersonsIsNoReservation) {
     EXPECT_EQ(d.ctx.TSatis.recordCount(), 1);
 }
 
+// The photograph is on the platform with the sale; a picture folder that cannot be written is
+// told, and costs the sale nothing.
+TEST(CompletionFaults, APictureFolderThatCannotBeWrittenCostsTheSaleNothing) {
+    QTemporaryDir dir;
+    QFile notAFolder(QDir(dir.path()).filePath(QStringLiteral("resimler")));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    CompletionDesk d;
+    shell::appGlobals().PictureFolder = notAFolder.fileName();
+    d.persons(GrupBilet, kGunluk, sale::Yetiskin, 1);
+    ASSERT_TRUE(d.enter());
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    d.ticket->resimYaz(false, 0, widgets::photoJpeg(image));
+
+    EXPECT_TRUE(d.complete());
+    EXPECT_TRUE(d.ctx.FRezOlusturudu);
+    EXPECT_TRUE(d.dialogs.lastMessage().startsWith(QStringLiteral("Fotoğraf klasörü")))
+        << d.dialogs.lastMessage().toStdString();
+    EXPECT_EQ(d.count("PACKAGETOUR_RESERVATION_TEMPDATA"), 1);
+}
+
 TEST(CompletionFaults, ALineWithoutItsReasonIsNotCompleted) {
     CompletionDesk d;
     d.persons(GrupBilet, kGunluk, sale::Yetiskin, 1);
