@@ -1,29 +1,18 @@
 #include "booth/boothsaleactions.h"
 
 #include "booth/tmainform.h"
-#include "kit/widgets/dialogs.h"
 #include "payment/salereceipts.h"
+#include "sale/reservationcompletion.h"
 
 namespace tavro::booth {
-
-namespace {
-
-void notYet(const QString& step) {
-    widgets::Dialogs::instance().message(step + QStringLiteral(" henüz kullanılamıyor."),
-                                         widgets::MessageKind::Warning);
-}
-
-}  // namespace
 
 void BoothSaleActions::AFisKesExecute() { m_receipts.AFisKesExecute(); }
 
 void BoothSaleActions::AFaturaKesExecute() { m_receipts.AFaturaKesExecute(); }
 
-void BoothSaleActions::btnBiletOlusturClick() {
-    notYet(QStringLiteral("Fişsiz satış tamamlama (\"Biletleri Oluştur\")"));
-}
+void BoothSaleActions::btnBiletOlusturClick() { m_completion.btnBiletOlusturClick(); }
 
-void BoothSaleActions::btnYeniClick() { notYet(QStringLiteral("\"Yeni Satış\"")); }
+void BoothSaleActions::btnYeniClick() { m_completion.btnYeniClick(); }
 
 void BoothSaleActions::btnYazdirClick() { m_main.btnYazdirClick(); }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The steps that end a sale, as the payment page's buttons call them: the receipt and the
-// invoice go to the payment side's SaleReceipts, printing to the main window's report object;
-// completing without either and the next sale belong to the sale side and say so until they are
-// composed here.
+// invoice go to the payment side's SaleReceipts; completing without either and the next sale to
+// the sale's completion; printing to the main window's report object.
 #include "shell/saleactions.h"
 
 namespace tavro::payment {
 class SaleReceipts;
+}
+namespace tavro::sale {
+class ReservationCompletion;
 }
 
 namespace tavro::booth {
@@ -15,8 +17,9 @@ class TMainForm;
 
 class BoothSaleActions : public shell::SaleActions {
   public:
-    BoothSaleActions(payment::SaleReceipts& receipts, TMainForm& mainForm)
-        : m_receipts(receipts), m_main(mainForm) {}
+    BoothSaleActions(payment::SaleReceipts& receipts, sale::ReservationCompletion& completion,
+                     TMainForm& mainForm)
+        : m_receipts(receipts), m_completion(completion), m_main(mainForm) {}
 
     void AFisKesExecute() override;
     void AFaturaKesExecute() override;
@@ -26,6 +29,7 @@ class BoothSaleActions : public shell::SaleActions {
 
   private:
     payment::SaleReceipts& m_receipts;
+    sale::ReservationCompletion& m_completion;
     TMainForm& m_main;
 };
 

@@ -1,5 +1,6 @@
 #include "booth/tmainform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -8,11 +9,13 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "booth/appwindows.h"
@@ -26,6 +29,7 @@
 #include "kit/widgets/modalrunner.h"
 #include "payment/paymentpage.h"
 #include "printing/printer.h"
+#include "sale/reservationcompletion.h"
 #include "sale/salepage.h"
 #include "sale/ticketpage.h"
 #include "services/tfnorxtonetsis.h"
@@ -73,6 +77,8 @@ TMainForm::~TMainForm() {
     ctx.smallDialogs = nullptr;
     ctx.ticketPrinting = nullptr;
     ctx.cardSearch = nullptr;
+    ctx.completion = nullptr;
+    m_completion.reset();
     m_windows.reset();
     ctx.reportPrinting = nullptr;
     ctx.host = nullptr;
@@ -102,6 +108,11 @@ void TMainForm::buildFrame() {
     shtSatis = new sale::SalePage(ctx, pc);
     shtYazdir = new sale::TicketPage(ctx, *shtSatis, pc);
     shtOdeme = new payment::PaymentPage(ctx, pc);
+    m_completion = std::make_unique<sale::ReservationCompletion>(ctx, *shtSatis, shtOdeme);
+    ctx.completion = m_completion.get();
+    m_completion->lockWhileRunning(QList<QObject*>{
+        shtOdeme->AFisKes, shtOdeme->AFaturaKes, shtOdeme->btnBiletOlustur, shtOdeme->btnYeni,
+        shtOdeme->btnYazdir, shtOdeme->btnBilet, shtYazdir->btnSatis, shtYazdir->lblTotal});
     wirePaymentPage();
     pc->addTab(shtSatis, QStringLiteral("Satış"));
     pc->addTab(shtYazdir, QStringLiteral("Biletle"));

@@ -21,6 +21,7 @@ class QTimer;
 namespace tavro::sale {
 class SalePage;
 class TicketPage;
+class ReservationCompletion;
 }  // namespace tavro::sale
 namespace tavro::payment {
 class PaymentPage;
@@ -71,6 +72,9 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     // ---- WindowPorts ----
     void openSearch(shell::SearchPage page) override;
     bool openReprint(const QString& guestUid) override;
+
+    // The sale's completion, which the context's `completion` points to.
+    sale::ReservationCompletion& completion() { return *m_completion; }
 
     // The shared context; every page and window reads it.
     std::unique_ptr<shell::Context> m_context;
@@ -158,6 +162,8 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     void openCurrencies();
 
     std::unique_ptr<AppWindows> m_windows;
+    // The sale's completion (the context's port), over the sale page's basket.
+    std::unique_ptr<sale::ReservationCompletion> m_completion;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
     bool m_terminated = false;
     bool m_configDbFailed = false;

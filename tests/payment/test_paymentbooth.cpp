@@ -87,9 +87,13 @@ TEST(PaymentInTheBooth, FisKesCompletesAndPrints) {
     payment::PaymentPage& pay = *form->shtOdeme;
     sale::SalePage& sale = *form->shtSatis;
 
-    // Nothing to pay: "Biletleri Oluştur" is the sale side's, not composed yet.
+    // Nothing to sell: "Biletleri Oluştur" completes an empty sale and "Yeni Satış >|" starts
+    // the next one.
     pay.btnBiletOlustur->click();
-    EXPECT_TRUE(booth.dialogs.lastMessage().contains(QStringLiteral("henüz kullanılamıyor")));
+    EXPECT_TRUE(form->ctx.FRezOlusturudu) << booth.dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(pay.btnYeni->isEnabled());
+    pay.btnYeni->click();
+    EXPECT_FALSE(form->ctx.FRezOlusturudu);
 
     ParkCompletion completion(form->ctx);
     sale.tsMisafir->setValue(1);
