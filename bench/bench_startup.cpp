@@ -1,21 +1,34 @@
 // Start-up of the booth to the moment its login window is shown, with every window created,
 // against a bare Qt application showing one empty window of the main window's size.
 //
-// Both sides are this binary started again in a child role, alternately, on one demo park. Each
-// child times itself from the start of main() to the moment its window is exposed (so process
-// creation and loading the same binary, equal on both sides, stay out of the figure) and reports
-// that time and its resident memory at that moment. Figures per start: median and p99 of each
-// side, their ratios, and resident memory of the booth against the bare window.
+// All sides are this binary started again in a child role, in turn, on one demo park. Each child
+// times itself from the start of main() to the moment its window is exposed (so process creation
+// and loading the same binary, equal on all sides, stay out of the figure) and reports that time
+// and its resident memory at that moment. Figures per start: median and p99 of each side, their
+// ratios, and resident memory of the booth against the bare window.
+//
+// A third side, for reference, shows the login window's controls (a logo line, two labelled line
+// edits, a version label and two buttons) in a plain QDialog built by hand: what showing any
+// text costs over the empty window (loading the font configuration, shaping, styling), and so
+// how much of the booth's figure is the booth's own.
 //
 // BM_StartupOffscreen runs the children on the offscreen platform; BM_StartupOnXServer on the X
 // server named by DISPLAY (skipped without one: run the bench under xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
@@ -37,14 +50,22 @@ using namespace tavro;
 using Clock = std::chrono::steady_clock;
 
 const char* kBareRole = "--child-bare";
+const char* kFormRole = "--child-form";
 const char* kBoothRole = "--child-booth";
 Clock::time_point g_mainEntered;
 
-// Lets the window system catch up until `w` is on screen (bounded).
+bool isExposed(const QWidget& w) { return w.windowHandle() && w.windowHandle()->isExposed(); }
+
+// Lets the window system catch up until `w` is on screen (at most 10 s). One pass of the event
+// loop at a time, so that the moment is taken right after the pass that exposed and painted the
+// window, before any work that pass queued for later.
 bool waitUntilExposed(QWidget& w) {
-    for (int i = 0; i < 2000 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return w.windowHandle() && w.windowHandle()->isExposed();
+    const QDeadlineTimer deadline(10000);
+    QTimer wake;  // so that a wait for events looks at the deadline now and then
+    wake.start(50);
+    while (!isExposed(w) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return isExposed(w);
 }
 
 long residentKb() {
@@ -73,6 +94,36 @@ int bareChild(int argc, char** argv) {
     return 0;
 }
 
+// The login window's controls in a plain dialog over a hidden window, as the booth shows it.
+int formChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget owner;
+    owner.resize(1024, 772);
+    QDialog dialog(&owner);
+    dialog.setWindowTitle(QStringLiteral("Morvane Park Otomasyonu Giriş"));
+    dialog.resize(420, 260);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Morvane Park"), &dialog));
+    auto* form = new QFormLayout;
+    auto* user = new QLineEdit(&dialog);
+    user->setPlaceholderText(QStringLiteral("Kullanıcı Adı"));
+    auto* password = new QLineEdit(&dialog);
+    password->setEchoMode(QLineEdit::Password);
+    password->setPlaceholderText(QStringLiteral("Parola"));
+    form->addRow(QStringLiteral("Kullanıcı Adı"), user);
+    form->addRow(QStringLiteral("Parola"), password);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("Tavro v1.0.0.1"), &dialog), 1);
+    buttons->addWidget(new QPushButton(QStringLiteral("Giriş"), &dialog));
+    buttons->addWidget(new QPushButton(QStringLiteral("İptal"), &dialog));
+    layout->addLayout(buttons);
+    dialog.show();
+    if (!waitUntilExposed(dialog)) return 4;
+    reportShown();
+    return 0;
+}
+
 // The booth's own start-up through runTavro; the login window, once on screen, reports and is
 // closed with Cancel, which ends the program as it would at the booth.
 int boothChild(int argc, char** argv, const QString& programDir) {
@@ -88,37 +139,38 @@ int boothChild(int argc, char** argv, const QString& programDir) {
     return exposed && modals.shown == QStringList{QStringLiteral("FGiris")} ? rc : 3;
 }
 
+// A demo park in `root` with Database.ini and Config.ini (booth 1, reader as keyboard) for the
+// children; returns the program folder. Sets TAVRO_CONFIG_DIR, which the children inherit.
+QString makePark(const QDir& root) {
+    parkdb::installEmbeddedPlatform();
+    const QString parkDir = root.filePath(QStringLiteral("park"));
+    parkdb::createDemoPark(parkDir, os::Clock::today());
+    const QString program = root.filePath(QStringLiteral("bin"));
+    qputenv("TAVRO_CONFIG_DIR", root.filePath(QStringLiteral("config")).toLocal8Bit());
+    shell::setAppDir(program);
+    const QString platform = parkdb::connectionStringFor(parkDir);
+    for (const char* section : {"Sql Server Params", "Uni Sql Server Params"})
+        shell::DatabaseIniWrite(QLatin1String(section), QStringLiteral("Param1"),
+                                shell::InvertText(platform));
+    shell::DatabaseIniWrite(
+        QStringLiteral("EntDb Sql Server Params"), QStringLiteral("Param1"),
+        shell::InvertText(parkdb::connectionStringFor(parkDir, parkdb::kErpFile)));
+    os::IniFile config(shell::configIniPath());
+    QDir().mkpath(shell::configDir());
+    config.writeString(QStringLiteral("Sistem"), QStringLiteral("TavroNo"), QStringLiteral("1"));
+    config.writeString(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"),
+                       QStringLiteral("1"));
+    return program;
+}
+
 struct Park {
     QTemporaryDir dir;
     QString program;
 };
 
-// A demo park with Database.ini and Config.ini (booth 1, reader as keyboard) for the children.
 Park& park() {
     static Park p;
-    static bool made = false;
-    if (!made) {
-        made = true;
-        parkdb::installEmbeddedPlatform();
-        const QString parkDir = p.dir.filePath(QStringLiteral("park"));
-        parkdb::createDemoPark(parkDir, os::Clock::today());
-        p.program = p.dir.filePath(QStringLiteral("bin"));
-        qputenv("TAVRO_CONFIG_DIR", p.dir.filePath(QStringLiteral("config")).toLocal8Bit());
-        shell::setAppDir(p.program);
-        const QString platform = parkdb::connectionStringFor(parkDir);
-        for (const char* section : {"Sql Server Params", "Uni Sql Server Params"})
-            shell::DatabaseIniWrite(QLatin1String(section), QStringLiteral("Param1"),
-                                    shell::InvertText(platform));
-        shell::DatabaseIniWrite(
-            QStringLiteral("EntDb Sql Server Params"), QStringLiteral("Param1"),
-            shell::InvertText(parkdb::connectionStringFor(parkDir, parkdb::kErpFile)));
-        os::IniFile config(shell::configIniPath());
-        QDir().mkpath(shell::configDir());
-        config.writeString(QStringLiteral("Sistem"), QStringLiteral("TavroNo"),
-                           QStringLiteral("1"));
-        config.writeString(QStringLiteral("KartOkuyucu"), QStringLiteral("KeyboardEmulation"),
-                           QStringLiteral("1"));
-    }
+    if (p.program.isEmpty()) p.program = makePark(QDir(p.dir.path()));
     return p;
 }
 
@@ -151,32 +203,44 @@ Shown runChild(const QStringList& args, const QString& platform) {
 
 void measure(benchmark::State& state, const QString& platform) {
     Park& p = park();
-    bench::Samples bare, booth, bareRss, boothRss;
+    bench::Samples bare, form, booth, bareRss, formRss, boothRss;
     for (auto _ : state) {
-        // Alternating, so that both sides see the same machine.
+        // In turn, so that all sides see the same machine.
         const Shown b = runChild({QLatin1String(kBareRole)}, platform);
         const Shown s = runChild({QLatin1String(kBoothRole), p.program}, platform);
-        if (b.us < 0 || s.us < 0) {
+        const Shown f = runChild({QLatin1String(kFormRole)}, platform);
+        if (b.us < 0 || s.us < 0 || f.us < 0) {
             state.SkipWithError("a child start failed");
             return;
         }
         bare.add(b.us);
         booth.add(s.us);
+        form.add(f.us);
         bareRss.add(b.rssKb);
         boothRss.add(s.rssKb);
+        formRss.add(f.rssKb);
         state.SetIterationTime(s.us / 1e6);
     }
     bench::reportRatio(state, "booth", booth, "bare", bare);
+    bench::report(state, "form", form);
+    state.counters["form_ratio_p50"] = form.median() / bare.median();
+    state.counters["booth_form_ratio_p50"] = booth.median() / form.median();
     state.counters["booth_rss_kb_p50"] = boothRss.median();
     state.counters["bare_rss_kb_p50"] = bareRss.median();
     state.counters["rss_ratio_p50"] = boothRss.median() / bareRss.median();
+    const QByteArray name = platform.toUtf8();
     std::printf(
         "%s: to the login window shown %.1f ms (p99 %.1f), bare window shown %.1f ms "
         "(p99 %.1f): ratio p50 %.2f, p99 %.2f; resident %.0f kB / %.0f kB = %.2f\n",
-        platform.toUtf8().constData(), booth.median() / 1000, booth.p99() / 1000,
-        bare.median() / 1000, bare.p99() / 1000, booth.median() / bare.median(),
-        booth.p99() / bare.p99(), boothRss.median(), bareRss.median(),
-        boothRss.median() / bareRss.median());
+        name.constData(), booth.median() / 1000, booth.p99() / 1000, bare.median() / 1000,
+        bare.p99() / 1000, booth.median() / bare.median(), booth.p99() / bare.p99(),
+        boothRss.median(), bareRss.median(), boothRss.median() / bareRss.median());
+    std::printf(
+        "%s: the login's controls in a plain dialog shown %.1f ms (p99 %.1f): %.2f (p99 %.2f) of "
+        "the bare window; the booth is %.2f (p99 %.2f) of it; resident %.0f kB\n",
+        name.constData(), form.median() / 1000, form.p99() / 1000, form.median() / bare.median(),
+        form.p99() / bare.p99(), booth.median() / form.median(), booth.p99() / form.p99(),
+        formRss.median());
 }
 
 void BM_StartupOffscreen(benchmark::State& state) { measure(state, QStringLiteral("offscreen")); }
@@ -198,8 +262,18 @@ BENCHMARK(BM_StartupOnXServer)->UseManualTime()->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv) {
     g_mainEntered = Clock::now();
     if (argc >= 2 && std::strcmp(argv[1], kBareRole) == 0) return bareChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], kFormRole) == 0) return formChild(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], kBoothRole) == 0)
         return boothChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+    // "--make-park DIR": the children's files in DIR, kept, so that a profiler can run one child
+    // (TAVRO_CONFIG_DIR=DIR/config bench_startup --child-booth DIR/bin).
+    if (argc >= 3 && std::strcmp(argv[1], "--make-park") == 0) {
+        QCoreApplication app(argc, argv);
+        const QString root = QString::fromLocal8Bit(argv[2]);
+        if (!QDir().mkpath(root)) return 1;
+        std::printf("%s\n", qPrintable(makePark(QDir(root))));
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -71,8 +71,7 @@ AppWindows::AppWindows(TMainForm& mf) {
         ctx, [&mf] { mf.openSearch(shell::SearchPage::Arama); });
     ctx.cardSearch = cardSearch.get();
     saleReceipts = std::make_unique<payment::SaleReceipts>(ctx, *receiptPrinter, FFatura.get());
-    saleActions =
-        std::make_unique<BoothSaleActions>(*saleReceipts, mf.completion(), mf);
+    saleActions = std::make_unique<BoothSaleActions>(*saleReceipts, mf);
     ctx.saleActions = saleActions.get();
     m_ctx = &ctx;
 }

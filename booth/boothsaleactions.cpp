@@ -10,9 +10,9 @@ void BoothSaleActions::AFisKesExecute() { m_receipts.AFisKesExecute(); }
 
 void BoothSaleActions::AFaturaKesExecute() { m_receipts.AFaturaKesExecute(); }
 
-void BoothSaleActions::btnBiletOlusturClick() { m_completion.btnBiletOlusturClick(); }
+void BoothSaleActions::btnBiletOlusturClick() { m_main.completion().btnBiletOlusturClick(); }
 
-void BoothSaleActions::btnYeniClick() { m_completion.btnYeniClick(); }
+void BoothSaleActions::btnYeniClick() { m_main.completion().btnYeniClick(); }
 
 void BoothSaleActions::btnYazdirClick() { m_main.btnYazdirClick(); }
 

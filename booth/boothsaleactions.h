@@ -7,9 +7,6 @@
 namespace tavro::payment {
 class SaleReceipts;
 }
-namespace tavro::sale {
-class ReservationCompletion;
-}
 
 namespace tavro::booth {
 
@@ -17,9 +14,10 @@ class TMainForm;
 
 class BoothSaleActions : public shell::SaleActions {
   public:
-    BoothSaleActions(payment::SaleReceipts& receipts, sale::ReservationCompletion& completion,
-                     TMainForm& mainForm)
-        : m_receipts(receipts), m_completion(completion), m_main(mainForm) {}
+    // The completion is the main window's, reached when a button calls it: it is made with the
+    // sale and payment pages, after this object.
+    BoothSaleActions(payment::SaleReceipts& receipts, TMainForm& mainForm)
+        : m_receipts(receipts), m_main(mainForm) {}
 
     void AFisKesExecute() override;
     void AFaturaKesExecute() override;
@@ -29,7 +27,6 @@ class BoothSaleActions : public shell::SaleActions {
 
   private:
     payment::SaleReceipts& m_receipts;
-    sale::ReservationCompletion& m_completion;
     TMainForm& m_main;
 };
 

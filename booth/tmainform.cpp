@@ -104,19 +104,6 @@ void TMainForm::buildFrame() {
     pc->tabBar()->hide();
     pc->setDocumentMode(true);
     layout->addWidget(pc, 1);
-
-    shtSatis = new sale::SalePage(ctx, pc);
-    shtYazdir = new sale::TicketPage(ctx, *shtSatis, pc);
-    shtOdeme = new payment::PaymentPage(ctx, pc);
-    m_completion = std::make_unique<sale::ReservationCompletion>(ctx, *shtSatis, shtOdeme);
-    ctx.completion = m_completion.get();
-    m_completion->lockWhileRunning(QList<QObject*>{
-        shtOdeme->AFisKes, shtOdeme->AFaturaKes, shtOdeme->btnBiletOlustur, shtOdeme->btnYeni,
-        shtOdeme->btnYazdir, shtOdeme->btnBilet, shtYazdir->btnSatis, shtYazdir->lblTotal});
-    wirePaymentPage();
-    pc->addTab(shtSatis, QStringLiteral("Satış"));
-    pc->addTab(shtYazdir, QStringLiteral("Biletle"));
-    pc->addTab(shtOdeme, QStringLiteral("Ödeme"));
     setCentralWidget(central);
 
     for (int i = 0; i < 3; ++i) {
@@ -130,6 +117,71 @@ void TMainForm::buildFrame() {
     tmrSaat->setObjectName(QStringLiteral("tmrSaat"));
     tmrSaat->setInterval(1000);
     connect(tmrSaat, &QTimer::timeout, this, widgets::guard([this] { tmrSaatTimer(); }));
+}
+
+void TMainForm::buildNextPage() {
+    switch (m_pagesBuilt) {
+        case 0:
+            shtSatis = new sale::SalePage(ctx, pc);
+            pc->addTab(shtSatis, QStringLiteral("Satış"));
+            break;
+        case 1:
+            shtYazdir = new sale::TicketPage(ctx, *shtSatis, pc);
+            pc->addTab(shtYazdir, QStringLiteral("Biletle"));
+            break;
+        case 2:
+            shtOdeme = new payment::PaymentPage(ctx, pc);
+            pc->addTab(shtOdeme, QStringLiteral("Ödeme"));
+            m_completion = std::make_unique<sale::ReservationCompletion>(ctx, *shtSatis, shtOdeme);
+            ctx.completion = m_completion.get();
+            m_completion->lockWhileRunning(
+                QList<QObject*>{shtOdeme->AFisKes, shtOdeme->AFaturaKes, shtOdeme->btnBiletOlustur,
+                                shtOdeme->btnYeni, shtOdeme->btnYazdir, shtOdeme->btnBilet,
+                                shtYazdir->btnSatis, shtYazdir->lblTotal});
+            wirePaymentPage();
+            wirePageMenus();
+            // What the creation step decided for the sale page.
+            shtSatis->gbTavro->setVisible(ctx.FTavroUrunFarkli == QLatin1String("0"));
+            pc->setCurrentIndex(0);
+            break;
+        default:
+            return;
+    }
+    ++m_pagesBuilt;
+}
+
+void TMainForm::buildPages() {
+    if (m_pagesPaintWatch) {
+        m_pagesPaintWatch->removeEventFilter(this);
+        m_pagesPaintWatch = nullptr;
+    }
+    while (m_pagesBuilt < kPageSteps) buildNextPage();
+}
+
+void TMainForm::buildPagesWhileShown(QWidget& login) {
+    if (m_pagesBuilt >= kPageSteps) return;
+    m_pagesPaintWatch = &login;
+    login.installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pagesPaintWatch && event->type() == QEvent::Paint) {
+        // Once the login window has been painted, one page per pass of its event loop: what the
+        // cashier types meanwhile is handled between them.
+        watched->removeEventFilter(this);
+        m_pagesPaintWatch = nullptr;
+        QTimer::singleShot(0, this, [this] { pageStep(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::pageStep() {
+    if (m_pagesBuilt >= kPageSteps) return;
+    const int before = m_pagesBuilt;
+    widgets::guarded([this] { buildNextPage(); });
+    // A page that failed is tried again once the login has ended, not over and over meanwhile.
+    if (m_pagesBuilt > before && m_pagesBuilt < kPageSteps)
+        QTimer::singleShot(0, this, [this] { pageStep(); });
 }
 
 void TMainForm::wirePaymentPage() {
@@ -258,7 +310,7 @@ void TMainForm::FormCreate(const QString& exePath) {
 
     ctx.FTavroUrunFarkli = ConfigReadString(
         kSistem, QStringLiteral("Urunler Tur Listesi Desinationdan Gelsin"), QStringLiteral("0"));
-    shtSatis->gbTavro->setVisible(ctx.FTavroUrunFarkli == QLatin1String("0"));
+    // The sale page's gbTavro follows FTavroUrunFarkli when the page is built.
     g.TicketTemplateName =
         ConfigReadString(kSistem, QStringLiteral("Bilet.Fr3 Adi"), QStringLiteral("Bilet.Fr3"));
     // The installations keep photographs on a share of their own; a fresh booth uses its folder.
@@ -309,8 +361,11 @@ bool TMainForm::FormShow() {
     tmrSaat->start();
 
     if (!(g.KioskMode && g.ErpTransferMode)) {
+        // The pages are not needed for the login: they are built while its window is shown.
+        buildPagesWhileShown(*m_windows->FGiris);
         if (widgets::ModalRunner::exec(*m_windows->FGiris) != QDialog::Accepted) return false;
     }
+    buildPages();
 
     ctx.FKartOkuyuPort = ConfigReadString(QStringLiteral("KartOkuyucu"), QStringLiteral("Port"),
                                           QStringLiteral("COM3"));

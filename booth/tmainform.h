@@ -53,6 +53,12 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     bool hasWindows() const { return m_windows != nullptr; }
     AppWindows& windows() { return *m_windows; }
 
+    // Builds the sale, ticketing and payment pages and hangs the menus on them, once. The first
+    // show does it while the login window is on screen, at the latest when the login ends;
+    // until then shtSatis, shtYazdir and shtOdeme are null.
+    void buildPages();
+    bool hasPages() const { return m_pagesBuilt == kPageSteps; }
+
     // The first show: login, reader, workstation settings, the kiosk and transfer modes. True
     // when the sale screen is to be shown; false when the program ends (login cancelled, kiosk
     // or transfer window closed).
@@ -141,9 +147,20 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     void KartYazdir(const QString& fr3Name);
     QString KartSayfa(int sayi) const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    static constexpr int kPageSteps = 3;
     void buildFrame();
     void buildMenus();
+    // The menus' ties to the pages.
+    void wirePageMenus();
+    // Builds the next page (sale, ticketing, then payment with the ties between them).
+    void buildNextPage();
+    // Builds the pages a step at a time once `login` has been painted.
+    void buildPagesWhileShown(QWidget& login);
+    void pageStep();
     // The payment page follows the sale page's basket and its clearing.
     void wirePaymentPage();
     void FormCreate(const QString& exePath);
@@ -165,6 +182,8 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     // The sale's completion (the context's port), over the sale page's basket.
     std::unique_ptr<sale::ReservationCompletion> m_completion;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
+    int m_pagesBuilt = 0;
+    QWidget* m_pagesPaintWatch = nullptr;
     bool m_terminated = false;
     bool m_configDbFailed = false;
 };

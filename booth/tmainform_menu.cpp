@@ -71,7 +71,6 @@ void TMainForm::buildMenus() {
     entry(miBiletTopluDegisiklik, QStringLiteral("miBiletTopluDegisiklik"),
           QStringLiteral("Bilet Toplu Değişiklik"), QKeySequence(),
           &TMainForm::miBiletTopluDegisiklikClick);
-    shtSatis->btnInfo->setMenu(popIslem);
 
     AKampanyaAltKod = new QAction(QStringLiteral("Kampanya Alt Kod Ekle"), this);
     AKampanyaAltKod->setObjectName(QStringLiteral("AKampanyaAltKod"));
@@ -86,11 +85,6 @@ void TMainForm::buildMenus() {
     AVendaro->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
     AVendaro->setEnabled(false);
     addAction(AVendaro);
-
-    // The payment page's context menu is the operations menu as well.
-    shtOdeme->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(shtOdeme, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popIslem->popup(shtOdeme->mapToGlobal(at)); });
 
     popYazdir = new QMenu(this);
     popYazdir->setObjectName(QStringLiteral("popYazdir"));
@@ -108,13 +102,21 @@ void TMainForm::buildMenus() {
           QStringLiteral("Karti Bilet Gibi Yazdir"), &TMainForm::miKartBiletYazdirClick);
     print(miVIPKartYazdir, QStringLiteral("miVIPKartYazdir"), QStringLiteral("VIP Kart Yazdır"),
           &TMainForm::miVIPKartYazdirClick);
-    shtOdeme->setPrintMenu(popYazdir);
 
     // The ticket export of the ticketing page, in the print menu as well.
     DaryaAktar1 = popYazdir->addAction(QStringLiteral("Dışarıya Aktar"));
     DaryaAktar1->setObjectName(QStringLiteral("DaryaAktar1"));
     connect(DaryaAktar1, &QAction::triggered, this,
             widgets::guard([this] { shtYazdir->DaryaAktar1Click(); }));
+}
+
+void TMainForm::wirePageMenus() {
+    shtSatis->btnInfo->setMenu(popIslem);
+    // The payment page's context menu is the operations menu as well.
+    shtOdeme->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(shtOdeme, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popIslem->popup(shtOdeme->mapToGlobal(at)); });
+    shtOdeme->setPrintMenu(popYazdir);
 }
 
 void TMainForm::openSearch(SearchPage page) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "booth/fontwarmup.h"
 #include "booth/tmainform.h"
 #include "shell/appglobals.h"
 #include "shell/config.h"
@@ -29,6 +30,7 @@ int runTavro(const QString& exePath) {
     appGlobals().AppVersion = GetVersionString();
     QApplication::setApplicationVersion(appGlobals().AppVersion);
 
+    const FontWarmup fonts;
     TMainForm mainForm(exePath);
     if (mainForm.terminated()) return 0;
     mainForm.createWindows();

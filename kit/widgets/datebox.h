@@ -14,7 +14,8 @@ class DateBox : public QDateEdit {
   public:
     explicit DateBox(QWidget* parent = nullptr);
 
-    QPushButton* todayButton() const { return m_today; }
+    // The calendar's "Bugün" button (the calendar is made on first use).
+    QPushButton* todayButton();
     // Today's date, as the booth's clock says.
     static QDate today();
     // Sets today (within the limits) and closes the calendar.
@@ -23,9 +24,13 @@ class DateBox : public QDateEdit {
     void limitToTodayOnwards();
     void setButtonWidth(int px);
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
-    QCalendarWidget* m_calendar;
-    QPushButton* m_today;
+    void ensureCalendar();
+    QCalendarWidget* m_calendar = nullptr;
+    QPushButton* m_today = nullptr;
 };
 
 }  // namespace tavro::widgets

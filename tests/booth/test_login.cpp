@@ -172,6 +172,7 @@ TEST(Permissions, OperationsMenuChecksEveryEntry) {
         f.write("<TfrxReport><TfrxReportPage Name=\"Page1\"/></TfrxReport>");
     }
     const auto form = booth.start();
+    form->buildPages();  // the first show builds them; the designer asks the ticketing page
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " level " + std::to_string(c.level));
         booth.dialogs.messages.clear();

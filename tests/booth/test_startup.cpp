@@ -4,13 +4,21 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "kit/cardreader/cardreader.h"
 #include "kit/fiscal/tyazarkasa.h"
 #include "kit/os/clock.h"
+#include "payment/paymentpage.h"
+#include "sale/reservationcompletion.h"
+#include "sale/salepage.h"
+#include "sale/ticketpage.h"
 #include "shell/runmode.h"
 #include "tests/support/boothfixture.h"
 
@@ -81,6 +89,9 @@ TEST(Startup, CreationStepReadsTheBoothAndItsSettings) {
     EXPECT_NE(form->ctx.FTavroID, 0);
     EXPECT_EQ(form->ctx.FYazarKasaPort, 5123);
     EXPECT_EQ(form->lblFirmaIsim->text(), QStringLiteral("Morvane Tavro #1"));
+    // The pages come later (the first show builds them) and take what the creation step read.
+    EXPECT_FALSE(form->hasPages());
+    form->buildPages();
     EXPECT_FALSE(form->shtSatis->gbTavro->isVisibleTo(form.get()));
     EXPECT_EQ(form->pc->currentIndex(), 0);
     ASSERT_NE(form->ctx.yk, nullptr);
@@ -207,6 +218,36 @@ TEST(Startup, CancelledLoginEndsTheProgram) {
     EXPECT_FALSE(form->FormShow());  // nobody logs in: the window closes with Cancel
     EXPECT_EQ(booth.modals.shown, QStringList{QStringLiteral("FGiris")});
     EXPECT_TRUE(form->ctx.FSession.isEmpty());
+}
+
+TEST(Startup, PagesAreBuiltWhileTheLoginWindowIsOnScreen) {
+    Booth booth;
+    const auto user = booth.login(5);
+    const auto form = booth.start();
+    bool builtBefore = true;
+    bool builtMeanwhile = false;
+    booth.modals.on(QStringLiteral("FGiris"), [&](QDialog& d) {
+        builtBefore = form->hasPages();
+        builtMeanwhile = QTest::qWaitFor([&] { return form->hasPages(); }, 5000);
+        child<QLineEdit>(d, "txtKullanici")->setText(user.email);
+        child<QLineEdit>(d, "txtParola")->setText(user.password);
+        child<QPushButton>(d, "btnGiris")->click();
+    });
+    ASSERT_TRUE(form->FormShow());
+    EXPECT_FALSE(builtBefore);
+    EXPECT_TRUE(builtMeanwhile);
+    EXPECT_TRUE(booth.dialogs.messages.isEmpty())
+        << booth.dialogs.messages.join(u'\n').toStdString();
+    // In their places, tied to the menus and to each other, the sale page in front.
+    EXPECT_EQ(form->pc->indexOf(form->shtSatis), 0);
+    EXPECT_EQ(form->pc->indexOf(form->shtYazdir), 1);
+    EXPECT_EQ(form->pc->indexOf(form->shtOdeme), 2);
+    EXPECT_EQ(form->pc->currentIndex(), 0);
+    EXPECT_EQ(form->shtSatis->btnInfo->menu(), form->popIslem);
+    EXPECT_EQ(form->shtOdeme->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(form->ctx.completion, &form->completion());
+    // The first show's steps ran on the pages built meanwhile.
+    EXPECT_TRUE(form->shtSatis->gbAdet->isHidden());
 }
 
 struct PortalCase {

@@ -2,6 +2,7 @@
 // combo, button edit and the width of drop-down buttons.
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -101,6 +102,25 @@ TEST(DateBox, TodayOnwardsAndTheTodayButton) {
     box.chooseToday();
     EXPECT_EQ(box.date(), today);
     EXPECT_EQ(box.todayButton()->text(), QStringLiteral("Bugün"));
+}
+
+TEST(DateBox, CalendarMadeOnFirstShowKeepsTheLimitsSetBefore) {
+    GuiApplication app;
+    widgets::DateBox box;
+    const QDate today = os::Clock::today();
+    box.setMinimumDate(today.addDays(-3));
+    box.setMaximumDate(today.addDays(30));
+    box.show();
+    QCalendarWidget* calendar = box.calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+    EXPECT_TRUE(calendar->isAncestorOf(box.todayButton()));
+    EXPECT_EQ(calendar->minimumDate(), today.addDays(-3));
+    EXPECT_EQ(calendar->maximumDate(), today.addDays(30));
+    box.setDate(today.addDays(5));
+    box.todayButton()->click();
+    EXPECT_EQ(box.date(), today);
+    EXPECT_EQ(calendar->selectedDate(), today);
 }
 
 TEST(DateWheel, RollsWithinItsLimitsFromMouseAndKeyboard) {
