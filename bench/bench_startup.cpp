@@ -36,6 +36,7 @@
 #include <cstring>
 
 #include "bench/benchstats.h"
+#include "booth/fontwarmup.h"
 #include "booth/tmainform.h"
 #include "kit/os/clock.h"
 #include "kit/os/inifile.h"
@@ -127,6 +128,7 @@ int formChild(int argc, char** argv) {
 // The booth's own start-up through runTavro; the login window, once on screen, reports and is
 // closed with Cancel, which ends the program as it would at the booth.
 int boothChild(int argc, char** argv, const QString& programDir) {
+    booth::FontWarmup fonts;  // as the program's main() does
     QApplication app(argc, argv);
     parkdb::installEmbeddedPlatform();
     widgets::ScriptedModals modals;
@@ -135,7 +137,7 @@ int boothChild(int argc, char** argv, const QString& programDir) {
         exposed = waitUntilExposed(login);
         if (exposed) reportShown();
     });
-    const int rc = booth::runTavro(programDir + QStringLiteral("/Tavro"));
+    const int rc = booth::runTavro(programDir + QStringLiteral("/Tavro"), &fonts);
     return exposed && modals.shown == QStringList{QStringLiteral("FGiris")} ? rc : 3;
 }
 

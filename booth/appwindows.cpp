@@ -28,17 +28,26 @@
 
 namespace tavro::booth {
 
-AppWindows::AppWindows(TMainForm& mf) {
+template <class T, class... Args>
+void AppWindows::create(std::unique_ptr<T>& slot, Args&&... args) {
+    slot = std::make_unique<T>(std::forward<Args>(args)...);
+    creationOrder << slot->objectName();
+}
+
+AppWindows::AppWindows(TMainForm& mf) : m_main(mf), m_ctx(&mf.ctx) {
     QWidget* p = &mf;
     shell::Context& ctx = mf.ctx;
     creationOrder << mf.objectName();
-    auto create = [this](auto& slot, auto&&... args) {
-        slot = std::make_unique<typename std::decay_t<decltype(slot)>::element_type>(args...);
-        creationOrder << slot->objectName();
-    };
     receiptPrinter = std::make_unique<payment::ReceiptPrinter>(ctx);
     create(FFatura, ctx, p);
     create(FGiris, ctx, p);
+}
+
+void AppWindows::createRest() {
+    if (m_complete) return;
+    TMainForm& mf = m_main;
+    QWidget* p = &mf;
+    shell::Context& ctx = mf.ctx;
     create(FKartBul, p);
     create(FOzellestir, p);
     create(FBiletBilgi, ctx, p);
@@ -73,7 +82,7 @@ AppWindows::AppWindows(TMainForm& mf) {
     saleReceipts = std::make_unique<payment::SaleReceipts>(ctx, *receiptPrinter, FFatura.get());
     saleActions = std::make_unique<BoothSaleActions>(*saleReceipts, mf);
     ctx.saleActions = saleActions.get();
-    m_ctx = &ctx;
+    m_complete = true;
 }
 
 AppWindows::~AppWindows() {

@@ -52,9 +52,12 @@ class TMainForm;
 class BoothSaleActions;
 
 struct AppWindows {
-    // Creates them in start-up order, each over the main window, and wires them.
+    // Creates the windows the login needs (up to the login window), each over the main window.
     explicit AppWindows(TMainForm& mainForm);
     ~AppWindows();
+    // Creates the others, in start-up order after those, and wires them all (once).
+    void createRest();
+    bool complete() const { return m_complete; }
 
     // The register's receipts, which the payment page and the reprint dialog print through.
     std::unique_ptr<payment::ReceiptPrinter> receiptPrinter;
@@ -89,7 +92,12 @@ struct AppWindows {
     QStringList creationOrder;
 
   private:
+    template <class T, class... Args>
+    void create(std::unique_ptr<T>& slot, Args&&... args);
+
+    TMainForm& m_main;
     shell::Context* m_ctx = nullptr;
+    bool m_complete = false;
 };
 
 }  // namespace tavro::booth

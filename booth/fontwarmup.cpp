@@ -1,16 +1,20 @@
 #include "booth/fontwarmup.h"
 
-#include <QFontDatabase>
-#include <QGuiApplication>
+#ifdef TAVRO_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace tavro::booth {
 
 FontWarmup::FontWarmup() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    m_thread = std::thread([] { QFontDatabase::families(); });
+#ifdef TAVRO_HAVE_FONTCONFIG
+    m_thread = std::thread([] { FcInit(); });
+#endif
 }
 
-FontWarmup::~FontWarmup() {
+FontWarmup::~FontWarmup() { wait(); }
+
+void FontWarmup::wait() {
     if (m_thread.joinable()) m_thread.join();
 }
 

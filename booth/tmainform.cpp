@@ -70,6 +70,7 @@ TMainForm::TMainForm(const QString& exePath, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    stopWatching();
     // The windows and pages go first: they point into the context, which dies with this object
     // before QWidget's destructor would delete the children.
     ctx.kasaBilgi = nullptr;
@@ -151,10 +152,8 @@ void TMainForm::buildNextPage() {
 }
 
 void TMainForm::buildPages() {
-    if (m_pagesPaintWatch) {
-        m_pagesPaintWatch->removeEventFilter(this);
-        m_pagesPaintWatch = nullptr;
-    }
+    stopWatching();
+    createWindows();
     while (m_pagesBuilt < kPageSteps) buildNextPage();
 }
 
@@ -162,26 +161,61 @@ void TMainForm::buildPagesWhileShown(QWidget& login) {
     if (m_pagesBuilt >= kPageSteps) return;
     m_pagesPaintWatch = &login;
     login.installEventFilter(this);
+    // What the cashier types or clicks may need any window: the rest is built first.
+    qApp->installEventFilter(this);
+    m_watchingInput = true;
+}
+
+void TMainForm::stopWatching() {
+    if (m_pagesPaintWatch) m_pagesPaintWatch->removeEventFilter(this);
+    m_pagesPaintWatch = nullptr;
+    if (m_watchingInput) qApp->removeEventFilter(this);
+    m_watchingInput = false;
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pagesPaintWatch && event->type() == QEvent::Paint) {
-        // Once the login window has been painted, one page per pass of its event loop: what the
-        // cashier types meanwhile is handled between them.
-        watched->removeEventFilter(this);
-        m_pagesPaintWatch = nullptr;
-        QTimer::singleShot(0, this, [this] { pageStep(); });
+    switch (event->type()) {
+        case QEvent::Paint:
+            if (watched == m_pagesPaintWatch) {
+                // Once the login window has been painted, one step per pass of its event loop.
+                m_pagesPaintWatch->removeEventFilter(this);
+                m_pagesPaintWatch = nullptr;
+                QTimer::singleShot(0, this, [this] { startupStep(); });
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (m_watchingInput && watched->isWidgetType())
+                widgets::guarded([this] { buildPages(); });
+            break;
+        default:
+            break;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::pageStep() {
+void TMainForm::startupStep() {
     if (m_pagesBuilt >= kPageSteps) return;
+    const bool windowsFirst = !m_windows->complete();
     const int before = m_pagesBuilt;
-    widgets::guarded([this] { buildNextPage(); });
-    // A page that failed is tried again once the login has ended, not over and over meanwhile.
-    if (m_pagesBuilt > before && m_pagesBuilt < kPageSteps)
-        QTimer::singleShot(0, this, [this] { pageStep(); });
+    widgets::guarded([&] {
+        if (windowsFirst)
+            m_windows->createRest();
+        else
+            buildNextPage();
+    });
+    // A step that failed is tried again once the login has ended, not over and over meanwhile.
+    const bool progressed = windowsFirst ? m_windows->complete() : m_pagesBuilt > before;
+    if (!progressed) {
+        stopWatching();
+        return;
+    }
+    if (m_pagesBuilt < kPageSteps)
+        QTimer::singleShot(0, this, [this] { startupStep(); });
+    else
+        stopWatching();
 }
 
 void TMainForm::wirePaymentPage() {
@@ -350,20 +384,29 @@ void TMainForm::FormCreate(const QString& exePath) {
 }
 
 void TMainForm::createWindows() {
+    createLoginWindows();
+    m_windows->createRest();
+}
+
+void TMainForm::createLoginWindows() {
     if (!m_windows) m_windows = std::make_unique<AppWindows>(*this);
 }
 
 bool TMainForm::FormShow() {
     AppGlobals& g = appGlobals();
-    createWindows();
+    // Windows that the login does not need may still be missing: they come while it is shown.
+    createLoginWindows();
     setStatusText(0, QStringLiteral("Tavro v") + g.AppVersion);
     tmrSaatTimer();
     tmrSaat->start();
 
     if (!(g.KioskMode && g.ErpTransferMode)) {
-        // The pages are not needed for the login: they are built while its window is shown.
+        // The other windows and the pages are not needed for the login: they are built while
+        // its window is shown.
         buildPagesWhileShown(*m_windows->FGiris);
-        if (widgets::ModalRunner::exec(*m_windows->FGiris) != QDialog::Accepted) return false;
+        const int result = widgets::ModalRunner::exec(*m_windows->FGiris);
+        stopWatching();
+        if (result != QDialog::Accepted) return false;
     }
     buildPages();
 

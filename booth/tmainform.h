@@ -50,12 +50,16 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
 
     // Creates the other windows in start-up order (once) and fills the context's ports.
     void createWindows();
+    // Creates the windows up to the login window only: the first show creates the others while
+    // the login window is on screen.
+    void createLoginWindows();
     bool hasWindows() const { return m_windows != nullptr; }
     AppWindows& windows() { return *m_windows; }
 
-    // Builds the sale, ticketing and payment pages and hangs the menus on them, once. The first
-    // show does it while the login window is on screen, at the latest when the login ends;
-    // until then shtSatis, shtYazdir and shtOdeme are null.
+    // Creates the remaining windows, builds the sale, ticketing and payment pages and hangs the
+    // menus on them, once. The first show does it while the login window is on screen, at the
+    // latest when the login ends or the cashier first types or clicks; until then shtSatis,
+    // shtYazdir and shtOdeme are null.
     void buildPages();
     bool hasPages() const { return m_pagesBuilt == kPageSteps; }
 
@@ -158,9 +162,11 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     void wirePageMenus();
     // Builds the next page (sale, ticketing, then payment with the ties between them).
     void buildNextPage();
-    // Builds the pages a step at a time once `login` has been painted.
+    // Creates the remaining windows and then the pages, a step at a time, once `login` has been
+    // painted.
     void buildPagesWhileShown(QWidget& login);
-    void pageStep();
+    void startupStep();
+    void stopWatching();
     // The payment page follows the sale page's basket and its clearing.
     void wirePaymentPage();
     void FormCreate(const QString& exePath);
@@ -184,13 +190,17 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
     int m_pagesBuilt = 0;
     QWidget* m_pagesPaintWatch = nullptr;
+    bool m_watchingInput = false;
     bool m_terminated = false;
     bool m_configDbFailed = false;
 };
 
+class FontWarmup;
+
 // The program: the main window's creation step, the other windows, the first show and the
-// message loop. Returns the exit code. Expects a QApplication.
-int runTavro(const QString& exePath);
+// message loop. Returns the exit code. Expects a QApplication; `fonts`, when the process
+// started one, is waited for before the first window is made.
+int runTavro(const QString& exePath, FontWarmup* fonts = nullptr);
 
 // The path the program was started by, symbolic links kept (the run mode lives in the link's
 // name): `argv0` made absolute, looked up in PATH when it has no folder part.

@@ -25,15 +25,15 @@ QString startedPath(const QString& argv0) {
     return QDir::cleanPath(QFileInfo(argv0).absoluteFilePath());
 }
 
-int runTavro(const QString& exePath) {
+int runTavro(const QString& exePath, FontWarmup* fonts) {
     QApplication::setApplicationDisplayName(QStringLiteral("Norx Tavro"));
     appGlobals().AppVersion = GetVersionString();
     QApplication::setApplicationVersion(appGlobals().AppVersion);
 
-    const FontWarmup fonts;
+    if (fonts) fonts->wait();
     TMainForm mainForm(exePath);
     if (mainForm.terminated()) return 0;
-    mainForm.createWindows();
+    mainForm.createLoginWindows();
     if (!mainForm.FormShow()) return 0;
     mainForm.show();
     return QApplication::exec();

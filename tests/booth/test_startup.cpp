@@ -220,13 +220,50 @@ TEST(Startup, CancelledLoginEndsTheProgram) {
     EXPECT_TRUE(form->ctx.FSession.isEmpty());
 }
 
-TEST(Startup, PagesAreBuiltWhileTheLoginWindowIsOnScreen) {
+// A booth started as the program starts it: only the windows up to the login window exist
+// before the first show.
+std::unique_ptr<TMainForm> startAsTheProgram(Booth& booth) {
+    auto form = std::make_unique<TMainForm>(booth.bin() + QStringLiteral("/Tavro"));
+    form->createLoginWindows();
+    return form;
+}
+
+const QStringList kCreationOrder = {
+    QStringLiteral("MainForm"),       QStringLiteral("FFatura"),
+    QStringLiteral("FGiris"),         QStringLiteral("FKartBul"),
+    QStringLiteral("FOzellestir"),    QStringLiteral("FBiletBilgi"),
+    QStringLiteral("FTarihDegistir"), QStringLiteral("FKasaBilgi"),
+    QStringLiteral("FFisBas"),        QStringLiteral("FKasiyerBaglan"),
+    QStringLiteral("FRaporSec2"),     QStringLiteral("FDbBaglantiOlustur"),
+    QStringLiteral("FAnaliz"),        QStringLiteral("FKasaKapama"),
+    QStringLiteral("FSatisListesi"),  QStringLiteral("FIslemler"),
+    QStringLiteral("FVendaro"),       QStringLiteral("FKiosk"),
+    QStringLiteral("fNorxToNetsis")};
+
+void expectEverythingBuilt(TMainForm& form) {
+    EXPECT_EQ(form.windows().creationOrder, kCreationOrder);
+    EXPECT_EQ(form.windows().FGiris->FDbBaglantiOlustur, form.windows().FDbBaglantiOlustur.get());
+    EXPECT_NE(form.ctx.saleActions, nullptr);
+    // In their places, tied to the menus and to each other, the sale page in front.
+    ASSERT_TRUE(form.hasPages());
+    EXPECT_EQ(form.pc->indexOf(form.shtSatis), 0);
+    EXPECT_EQ(form.pc->indexOf(form.shtYazdir), 1);
+    EXPECT_EQ(form.pc->indexOf(form.shtOdeme), 2);
+    EXPECT_EQ(form.pc->currentIndex(), 0);
+    EXPECT_EQ(form.shtSatis->btnInfo->menu(), form.popIslem);
+    EXPECT_EQ(form.shtOdeme->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(form.ctx.completion, &form.completion());
+}
+
+TEST(Startup, TheRestIsBuiltWhileTheLoginWindowIsOnScreen) {
     Booth booth;
     const auto user = booth.login(5);
-    const auto form = booth.start();
+    const auto form = startAsTheProgram(booth);
+    QStringList createdBefore;
     bool builtBefore = true;
     bool builtMeanwhile = false;
     booth.modals.on(QStringLiteral("FGiris"), [&](QDialog& d) {
+        createdBefore = form->windows().creationOrder;
         builtBefore = form->hasPages();
         builtMeanwhile = QTest::qWaitFor([&] { return form->hasPages(); }, 5000);
         child<QLineEdit>(d, "txtKullanici")->setText(user.email);
@@ -234,20 +271,34 @@ TEST(Startup, PagesAreBuiltWhileTheLoginWindowIsOnScreen) {
         child<QPushButton>(d, "btnGiris")->click();
     });
     ASSERT_TRUE(form->FormShow());
+    EXPECT_EQ(createdBefore, kCreationOrder.mid(0, 3));
     EXPECT_FALSE(builtBefore);
     EXPECT_TRUE(builtMeanwhile);
     EXPECT_TRUE(booth.dialogs.messages.isEmpty())
         << booth.dialogs.messages.join(u'\n').toStdString();
-    // In their places, tied to the menus and to each other, the sale page in front.
-    EXPECT_EQ(form->pc->indexOf(form->shtSatis), 0);
-    EXPECT_EQ(form->pc->indexOf(form->shtYazdir), 1);
-    EXPECT_EQ(form->pc->indexOf(form->shtOdeme), 2);
-    EXPECT_EQ(form->pc->currentIndex(), 0);
-    EXPECT_EQ(form->shtSatis->btnInfo->menu(), form->popIslem);
-    EXPECT_EQ(form->shtOdeme->contextMenuPolicy(), Qt::CustomContextMenu);
-    EXPECT_EQ(form->ctx.completion, &form->completion());
+    expectEverythingBuilt(*form);
     // The first show's steps ran on the pages built meanwhile.
     EXPECT_TRUE(form->shtSatis->gbAdet->isHidden());
+}
+
+TEST(Startup, AKeyOnTheLoginWindowBuildsTheRestFirst) {
+    Booth booth;
+    const auto user = booth.login(5);
+    const auto form = startAsTheProgram(booth);
+    bool builtByTheKey = false;
+    booth.modals.on(QStringLiteral("FGiris"), [&](QDialog& d) {
+        auto* name = child<QLineEdit>(d, "txtKullanici");
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A);
+        builtByTheKey = form->hasPages();
+        EXPECT_EQ(name->text(), QStringLiteral("a"));
+        name->setText(user.email);
+        child<QLineEdit>(d, "txtParola")->setText(user.password);
+        child<QPushButton>(d, "btnGiris")->click();
+    });
+    ASSERT_TRUE(form->FormShow());
+    EXPECT_TRUE(builtByTheKey);
+    expectEverythingBuilt(*form);
 }
 
 struct PortalCase {
