@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "booth/appwindows.h"
+#include "booth/fontwarmup.h"
 #include "kiosk/tfkiosk.h"
 #include "kit/cardreader/cardreader.h"
 #include "kit/fiscal/tyazarkasa.h"
@@ -53,7 +54,7 @@ void showError(const QString& text) {
 
 }  // namespace
 
-TMainForm::TMainForm(const QString& exePath, QWidget* parent)
+TMainForm::TMainForm(const QString& exePath, QWidget* parent, FontWarmup* fonts)
     : QMainWindow(parent),
       m_context(std::make_unique<shell::Context>()),
       ctx(*m_context),
@@ -64,9 +65,13 @@ TMainForm::TMainForm(const QString& exePath, QWidget* parent)
     ctx.reportPrinting = m_printer.get();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Morvane Park Otomasyonu  (Olvaris)"));
+    // The settings and the platform are read first: they lay out no text, so they overlap with
+    // the font configuration that the window's contents wait for.
+    FormCreate(exePath);
+    if (fonts) fonts->wait();
     buildFrame();
     buildMenus();
-    FormCreate(exePath);
+    applyCreationToFrame();
 }
 
 TMainForm::~TMainForm() {
@@ -290,8 +295,6 @@ void TMainForm::FormCreate(const QString& exePath) {
     g.ErpTransferMode = mode.ErpTransferMode;
     ctx.FTavroTest = mode.FTavroTest;
 
-    pc->setCurrentIndex(0);
-
     setAppDir(QFileInfo(exePath).absolutePath());
     ctx.AppDizin = appDir();
     ctx.FPortalId = DatabaseIniRead(kSistem, QStringLiteral("PordalId"), QStringLiteral("282"));
@@ -308,19 +311,8 @@ void TMainForm::FormCreate(const QString& exePath) {
             .toInt(&marketOk);
     ctx.FMarketSec = marketOk ? market : -1;
 
-    const QRect screen = QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->availableGeometry()
-                             : QRect(0, 0, 1024, 772);
-    if (ConfigReadString(kSistem, QStringLiteral("Form Basligi"), QStringLiteral("0")) ==
-        QLatin1String("2")) {
-        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                       Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-        setFixedSize(1024, 772);  // a single, fixed border: the client area keeps its size
-    } else {
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        setFixedSize(1024, 772);
-        move(screen.center() - QPoint(512, 386));
-    }
+    m_bordered = ConfigReadString(kSistem, QStringLiteral("Form Basligi"), QStringLiteral("0")) ==
+                 QLatin1String("2");
 
     ctx.FYazarKasaIp = ConfigReadString(kYazarKasa, QStringLiteral("IP"), {});
     ctx.FYazarKasaPort = ConfigReadInteger(kYazarKasa, QStringLiteral("Port"), 4444);
@@ -360,7 +352,6 @@ void TMainForm::FormCreate(const QString& exePath) {
         return;
     }
 
-    lblFirmaIsim->setText(QStringLiteral("Morvane Tavro #") + ctx.FTavroNo);
     g.ComputerName = ReadComputerName();
     ctx.FMacAdresi = MacAdresiBul(QStringLiteral("\\\\localhost"));
     ctx.FUcretliAdet = 0;
@@ -381,6 +372,23 @@ void TMainForm::FormCreate(const QString& exePath) {
     g.CardGuestFieldsRequired =
         portalConfig(QStringLiteral("Kart Misafir Bilgileri Alanlar Zorunlu"),
                      QStringLiteral("1")) == QLatin1String("1");
+}
+
+void TMainForm::applyCreationToFrame() {
+    pc->setCurrentIndex(0);
+    if (m_bordered) {
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                       Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        setFixedSize(1024, 772);  // a single, fixed border: the client area keeps its size
+    } else {
+        const QRect screen = QGuiApplication::primaryScreen()
+                                 ? QGuiApplication::primaryScreen()->availableGeometry()
+                                 : QRect(0, 0, 1024, 772);
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setFixedSize(1024, 772);
+        move(screen.center() - QPoint(512, 386));
+    }
+    if (!m_terminated) lblFirmaIsim->setText(QStringLiteral("Morvane Tavro #") + ctx.FTavroNo);
 }
 
 void TMainForm::createWindows() {

@@ -36,13 +36,17 @@ class Report;
 namespace tavro::booth {
 
 struct AppWindows;
+class FontWarmup;
 
 class TMainForm : public QMainWindow, public shell::BoothHost, public shell::WindowPorts {
     Q_OBJECT
   public:
     // Runs the creation step for a program at `exePath`: its name gives the run mode and its
-    // folder AppDizin. A booth without a number stops here: see terminated().
-    explicit TMainForm(const QString& exePath, QWidget* parent = nullptr);
+    // folder AppDizin. A booth without a number stops here: see terminated(). `fonts`, when the
+    // process started one, is waited for after the settings are read and before the window's
+    // contents are made.
+    explicit TMainForm(const QString& exePath, QWidget* parent = nullptr,
+                       FontWarmup* fonts = nullptr);
     ~TMainForm() override;
 
     // The creation step ended the program ("TavroNo Tanımlı Değil, Tanımlayınız." was shown).
@@ -169,7 +173,10 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     void stopWatching();
     // The payment page follows the sale page's basket and its clearing.
     void wirePaymentPage();
+    // The creation step's settings and platform reads; what they decide for the window itself
+    // follows in applyCreationToFrame(), once its contents exist.
     void FormCreate(const QString& exePath);
+    void applyCreationToFrame();
     // A portal or program setting from the platform. The first failure is shown and the
     // remaining settings of the start-up take their defaults, rather than one message per key.
     QString portalConfig(const QString& key, const QString& def);
@@ -192,10 +199,9 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     QWidget* m_pagesPaintWatch = nullptr;
     bool m_watchingInput = false;
     bool m_terminated = false;
+    bool m_bordered = false;  // "Form Basligi" is "2"
     bool m_configDbFailed = false;
 };
-
-class FontWarmup;
 
 // The program: the main window's creation step, the other windows, the first show and the
 // message loop. Returns the exit code. Expects a QApplication; `fonts`, when the process

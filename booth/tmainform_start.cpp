@@ -30,8 +30,8 @@ int runTavro(const QString& exePath, FontWarmup* fonts) {
     appGlobals().AppVersion = GetVersionString();
     QApplication::setApplicationVersion(appGlobals().AppVersion);
 
-    if (fonts) fonts->wait();
-    TMainForm mainForm(exePath);
+    if (fonts) fonts->applicationReady();
+    TMainForm mainForm(exePath, nullptr, fonts);
     if (mainForm.terminated()) return 0;
     mainForm.createLoginWindows();
     if (!mainForm.FormShow()) return 0;

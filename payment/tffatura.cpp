@@ -132,8 +132,8 @@ QLineEdit* TFFatura::addEditor(const QString& field, const QString& label, int m
     e->setAccessibleName(label);
     e->setMaxLength(maxLength);
     e->setMinimumSize(240, 36);
-    QAction* mark = e->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
-                                 QLineEdit::TrailingPosition);
+    // The mark gets its picture when first shown: looking it up costs more than the editor.
+    QAction* mark = e->addAction(QIcon(), QLineEdit::TrailingPosition);
     mark->setToolTip(kEksik);
     mark->setVisible(false);
     m_editors.insert(field, e);
@@ -209,6 +209,8 @@ bool TFFatura::validate(const QString& field) {
     else if (kSahisZorunlu.contains(field))
         error = cxDBTextEdit4PropertiesValidate(e->text());
     QAction* mark = m_marks.value(field);
+    if (error && mark->icon().isNull())
+        mark->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     mark->setVisible(error.has_value());
     e->setToolTip(error.value_or(QString()));
     return !error;

@@ -125,8 +125,13 @@ TEST(Invoice, WhatEachBuyerMustGive) {
         if (!closed) {
             EXPECT_EQ(inv.dialogs.lastMessage(),
                       QStringLiteral("Lütfen bilgileri eksiksiz girin!"));
-            for (const QString& f : c.missing)
+            for (const QString& f : c.missing) {
                 EXPECT_EQ(inv.dialog.fieldError(f), QStringLiteral("Bu alanı doldurmalısınız!"));
+                // The mark shows its warning picture.
+                const QList<QAction*> marks = inv.dialog.editor(f)->actions();
+                ASSERT_EQ(marks.size(), 1) << f.toStdString();
+                EXPECT_FALSE(marks.front()->icon().isNull()) << f.toStdString();
+            }
         }
     }
 }
