@@ -65,9 +65,6 @@ TFFatura::TFFatura(shell::Context& context, QWidget* p)
       cxButton2(button(QStringLiteral("cxButton2"), QStringLiteral("Vazgeç"), this)),
       m_ctx(context) {
     shell::declareTFatura(m_ctx.TFatura);
-    QFont f = font();
-    f.setPointSize(std::max(f.pointSize(), 11));
-    setFont(f);
 
     auto* alici = new QGroupBox(QStringLiteral("Alıcı"), this);
     auto* aliciForm = new QFormLayout(alici);
@@ -246,6 +243,18 @@ void TFFatura::load() {
     select(cbFATURATIPI, row ? t.fieldByName(kFaturaTipi)->asInteger() : int(shell::EArsiv));
     m_loading = false;
     dsFaturaDataChange(kKisiTipi);
+}
+
+void TFFatura::setVisible(bool visible) {
+    // The larger text is set before the first layout on screen rather than at start-up, where
+    // a font of another size costs as much as the rest of the dialog.
+    if (visible && !m_fontSet) {
+        m_fontSet = true;
+        QFont f = font();
+        f.setPointSize(std::max(f.pointSize(), 11));
+        setFont(f);
+    }
+    widgets::FrameWindow::setVisible(visible);
 }
 
 void TFFatura::showEvent(QShowEvent* event) {

@@ -53,6 +53,8 @@ class TFFatura : public widgets::FrameWindow {
     // A change of the row: the highlight follows the buyer type.
     void dsFaturaDataChange(const QString& field);
 
+    void setVisible(bool visible) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
 
@@ -69,6 +71,7 @@ class TFFatura : public widgets::FrameWindow {
     QHash<QString, QLineEdit*> m_editors;
     QHash<QString, QAction*> m_marks;
     bool m_loading = false;
+    bool m_fontSet = false;
 };
 
 }  // namespace tavro::payment
