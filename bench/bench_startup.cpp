@@ -1,5 +1,7 @@
-// Start-up of the booth to the moment its login window is shown, with every window created,
-// against a bare Qt application showing one empty window of the main window's size.
+// Start-up of the booth to the moment its login window is shown, against a bare Qt application
+// showing one empty window of the main window's size. The booth creates the windows after the
+// login window, and the sale, ticketing and payment pages, while the login window is on screen;
+// the booth child also reports when that is done (every window and page built), for reference.
 //
 // All sides are this binary started again in a child role, in turn, on one demo park. Each child
 // times itself from the start of main() to the moment its window is exposed (so process creation
@@ -77,11 +79,27 @@ long residentKb() {
     return -1;
 }
 
+double usSinceMain() {
+    return std::chrono::duration<double, std::micro>(Clock::now() - g_mainEntered).count();
+}
+
 // "STARTUP <microseconds> <resident kB>" on standard output, for the parent.
 void reportShown() {
-    const double us =
-        std::chrono::duration<double, std::micro>(Clock::now() - g_mainEntered).count();
+    const double us = usSinceMain();
     std::printf("STARTUP %.1f %ld\n", us, residentKb());
+    std::fflush(stdout);
+}
+
+// Runs the login's event loop until the main window has built everything; "BUILT <microseconds>".
+void reportBuilt() {
+    booth::TMainForm* form = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<booth::TMainForm*>(w)) form = f;
+    if (!form) return;
+    const QDeadlineTimer deadline(10000);
+    while (!form->hasPages() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (form->hasPages()) std::printf("BUILT %.1f\n", usSinceMain());
     std::fflush(stdout);
 }
 
@@ -135,7 +153,9 @@ int boothChild(int argc, char** argv, const QString& programDir) {
     bool exposed = false;
     modals.on(QStringLiteral("FGiris"), [&](QDialog& login) {
         exposed = waitUntilExposed(login);
-        if (exposed) reportShown();
+        if (!exposed) return;
+        reportShown();
+        reportBuilt();
     });
     const int rc = booth::runTavro(programDir + QStringLiteral("/Tavro"), &fonts);
     return exposed && modals.shown == QStringList{QStringLiteral("FGiris")} ? rc : 3;
@@ -179,6 +199,7 @@ Park& park() {
 struct Shown {
     double us = -1;
     double rssKb = -1;
+    double builtUs = -1;  // the booth: everything built
 };
 
 // One child run on `platform`; us < 0 when it failed.
@@ -195,28 +216,34 @@ Shown runChild(const QStringList& args, const QString& platform) {
         return {};
     }
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) return {};
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
-        if (line.startsWith("STARTUP ")) {
-            const QList<QByteArray> f = line.split(' ');
-            return {f.value(1).toDouble(), f.value(2).toDouble()};
+    Shown shown;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.value(0) == "STARTUP") {
+            shown.us = f.value(1).toDouble();
+            shown.rssKb = f.value(2).toDouble();
+        } else if (f.value(0) == "BUILT") {
+            shown.builtUs = f.value(1).toDouble();
         }
-    return {};
+    }
+    return shown;
 }
 
 void measure(benchmark::State& state, const QString& platform) {
     Park& p = park();
-    bench::Samples bare, form, booth, bareRss, formRss, boothRss;
+    bench::Samples bare, form, booth, built, bareRss, formRss, boothRss;
     for (auto _ : state) {
         // In turn, so that all sides see the same machine.
         const Shown b = runChild({QLatin1String(kBareRole)}, platform);
         const Shown s = runChild({QLatin1String(kBoothRole), p.program}, platform);
         const Shown f = runChild({QLatin1String(kFormRole)}, platform);
-        if (b.us < 0 || s.us < 0 || f.us < 0) {
+        if (b.us < 0 || s.us < 0 || s.builtUs < 0 || f.us < 0) {
             state.SkipWithError("a child start failed");
             return;
         }
         bare.add(b.us);
         booth.add(s.us);
+        built.add(s.builtUs);
         form.add(f.us);
         bareRss.add(b.rssKb);
         boothRss.add(s.rssKb);
@@ -225,6 +252,7 @@ void measure(benchmark::State& state, const QString& platform) {
     }
     bench::reportRatio(state, "booth", booth, "bare", bare);
     bench::report(state, "form", form);
+    bench::report(state, "built", built);
     state.counters["form_ratio_p50"] = form.median() / bare.median();
     state.counters["booth_form_ratio_p50"] = booth.median() / form.median();
     state.counters["booth_rss_kb_p50"] = boothRss.median();
@@ -243,6 +271,8 @@ void measure(benchmark::State& state, const QString& platform) {
         name.constData(), form.median() / 1000, form.p99() / 1000, form.median() / bare.median(),
         form.p99() / bare.p99(), booth.median() / form.median(), booth.p99() / form.p99(),
         formRss.median());
+    std::printf("%s: every window and page built, the login window on screen, %.1f ms (p99 %.1f)\n",
+                name.constData(), built.median() / 1000, built.p99() / 1000);
 }
 
 void BM_StartupOffscreen(benchmark::State& state) { measure(state, QStringLiteral("offscreen")); }
