@@ -1,5 +1,6 @@
 #include "booth/appwindows.h"
 
+#include "booth/boothsaleactions.h"
 #include "booth/tmainform.h"
 #include "cashdesk/tfanaliz.h"
 #include "cashdesk/tfkasabilgi.h"
@@ -8,6 +9,8 @@
 #include "cashdesk/tfraporsec2.h"
 #include "cashdesk/tfsatislistesi.h"
 #include "kiosk/tfkiosk.h"
+#include "payment/receiptprinter.h"
+#include "payment/salereceipts.h"
 #include "payment/tffatura.h"
 #include "payment/tffisbas.h"
 #include "printing/printingservice.h"
@@ -33,14 +36,15 @@ AppWindows::AppWindows(TMainForm& mf) {
         slot = std::make_unique<typename std::decay_t<decltype(slot)>::element_type>(args...);
         creationOrder << slot->objectName();
     };
-    create(FFatura, p);
+    receiptPrinter = std::make_unique<payment::ReceiptPrinter>(ctx);
+    create(FFatura, ctx, p);
     create(FGiris, ctx, p);
     create(FKartBul, p);
     create(FOzellestir, p);
     create(FBiletBilgi, ctx, p);
     create(FTarihDegistir, p);
     create(FKasaBilgi, ctx, p);
-    create(FFisBas, p);
+    create(FFisBas, ctx, *receiptPrinter, p);
     create(FKasiyerBaglan, p);
     create(FRaporSec2, p);
     create(FDbBaglantiOlustur, p);
@@ -66,8 +70,15 @@ AppWindows::AppWindows(TMainForm& mf) {
     cardSearch = std::make_unique<tickets::CardSearchService>(
         ctx, [&mf] { mf.openSearch(shell::SearchPage::Arama); });
     ctx.cardSearch = cardSearch.get();
+    saleReceipts = std::make_unique<payment::SaleReceipts>(ctx, *receiptPrinter, FFatura.get());
+    saleActions =
+        std::make_unique<BoothSaleActions>(*saleReceipts, mf.completion(), mf);
+    ctx.saleActions = saleActions.get();
+    m_ctx = &ctx;
 }
 
-AppWindows::~AppWindows() = default;
+AppWindows::~AppWindows() {
+    if (m_ctx && m_ctx->saleActions == saleActions.get()) m_ctx->saleActions = nullptr;
+}
 
 }  // namespace tavro::booth

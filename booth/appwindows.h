@@ -6,12 +6,15 @@
 #include <memory>
 
 namespace tavro::shell {
+class Context;
 class TFGiris;
 class TFDbBaglantiOlustur;
 }  // namespace tavro::shell
 namespace tavro::payment {
 class TFFatura;
 class TFFisBas;
+class ReceiptPrinter;
+class SaleReceipts;
 }  // namespace tavro::payment
 namespace tavro::tickets {
 class TFKartBul;
@@ -46,12 +49,15 @@ class CardSearchService;
 namespace tavro::booth {
 
 class TMainForm;
+class BoothSaleActions;
 
 struct AppWindows {
     // Creates them in start-up order, each over the main window, and wires them.
     explicit AppWindows(TMainForm& mainForm);
     ~AppWindows();
 
+    // The register's receipts, which the payment page and the reprint dialog print through.
+    std::unique_ptr<payment::ReceiptPrinter> receiptPrinter;
     std::unique_ptr<payment::TFFatura> FFatura;
     std::unique_ptr<shell::TFGiris> FGiris;
     std::unique_ptr<tickets::TFKartBul> FKartBul;
@@ -75,9 +81,15 @@ struct AppWindows {
     // The ticketing page's export and card binding, and its card search.
     std::unique_ptr<printing::PrintingService> ticketPrinting;
     std::unique_ptr<tickets::CardSearchService> cardSearch;
+    // The receipt and invoice steps of the payment page, and the steps its buttons call.
+    std::unique_ptr<payment::SaleReceipts> saleReceipts;
+    std::unique_ptr<BoothSaleActions> saleActions;
 
     // objectNames in creation order (the main window's first).
     QStringList creationOrder;
+
+  private:
+    shell::Context* m_ctx = nullptr;
 };
 
 }  // namespace tavro::booth

@@ -1,5 +1,6 @@
 #include "booth/tmainform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -8,11 +9,13 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "booth/appwindows.h"
@@ -25,6 +28,8 @@
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
 #include "payment/paymentpage.h"
+#include "printing/printer.h"
+#include "sale/reservationcompletion.h"
 #include "sale/salepage.h"
 #include "sale/ticketpage.h"
 #include "services/tfnorxtonetsis.h"
@@ -49,9 +54,14 @@ void showError(const QString& text) {
 }  // namespace
 
 TMainForm::TMainForm(const QString& exePath, QWidget* parent)
-    : QMainWindow(parent), m_context(std::make_unique<shell::Context>()), ctx(*m_context) {
+    : QMainWindow(parent),
+      m_context(std::make_unique<shell::Context>()),
+      ctx(*m_context),
+      m_printer(std::make_unique<printing::Printer>(ctx)),
+      frx(m_printer->frx()) {
     ctx.host = this;
     ctx.windows = this;
+    ctx.reportPrinting = m_printer.get();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Morvane Park Otomasyonu  (Olvaris)"));
     buildFrame();
@@ -67,7 +77,10 @@ TMainForm::~TMainForm() {
     ctx.smallDialogs = nullptr;
     ctx.ticketPrinting = nullptr;
     ctx.cardSearch = nullptr;
+    ctx.completion = nullptr;
+    m_completion.reset();
     m_windows.reset();
+    ctx.reportPrinting = nullptr;
     ctx.host = nullptr;
     ctx.windows = nullptr;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
@@ -95,6 +108,11 @@ void TMainForm::buildFrame() {
     shtSatis = new sale::SalePage(ctx, pc);
     shtYazdir = new sale::TicketPage(ctx, *shtSatis, pc);
     shtOdeme = new payment::PaymentPage(ctx, pc);
+    m_completion = std::make_unique<sale::ReservationCompletion>(ctx, *shtSatis, shtOdeme);
+    ctx.completion = m_completion.get();
+    m_completion->lockWhileRunning(QList<QObject*>{
+        shtOdeme->AFisKes, shtOdeme->AFaturaKes, shtOdeme->btnBiletOlustur, shtOdeme->btnYeni,
+        shtOdeme->btnYazdir, shtOdeme->btnBilet, shtYazdir->btnSatis, shtYazdir->lblTotal});
     wirePaymentPage();
     pc->addTab(shtSatis, QStringLiteral("Satış"));
     pc->addTab(shtYazdir, QStringLiteral("Biletle"));
@@ -226,6 +244,12 @@ void TMainForm::FormCreate(const QString& exePath) {
     // How long the booth waits for the register (milliseconds): to connect, and for each answer.
     ctx.yk->setZamanAsimi(ConfigReadInteger(kYazarKasa, QStringLiteral("BaglantiZamanAsimi"), 3000),
                           ConfigReadInteger(kYazarKasa, QStringLiteral("YanitZamanAsimi"), 20000));
+    // The register's pacing of a split receipt (milliseconds): after each receipt-list row, and
+    // between a ticket's two lines; a register that keeps up may take 0.
+    ctx.FYazarKasaSatirBekleme =
+        std::max(0, ConfigReadInteger(kYazarKasa, QStringLiteral("Satir Bekleme"), 250));
+    ctx.FYazarKasaBolmeBekleme =
+        std::max(0, ConfigReadInteger(kYazarKasa, QStringLiteral("Hizmet Bedeli Bekleme"), 100));
 
     ctx.FTavroNo = ConfigReadString(kSistem, QStringLiteral("TavroNo"), {});
     ctx.FTavroID = ctx.q.SqlLookupInteger(

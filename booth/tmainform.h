@@ -21,9 +21,16 @@ class QTimer;
 namespace tavro::sale {
 class SalePage;
 class TicketPage;
+class ReservationCompletion;
 }  // namespace tavro::sale
 namespace tavro::payment {
 class PaymentPage;
+}
+namespace tavro::printing {
+class Printer;
+}
+namespace tavro::report {
+class Report;
 }
 
 namespace tavro::booth {
@@ -64,10 +71,17 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
 
     // ---- WindowPorts ----
     void openSearch(shell::SearchPage page) override;
+    bool openReprint(const QString& guestUid) override;
+
+    // The sale's completion, which the context's `completion` points to.
+    sale::ReservationCompletion& completion() { return *m_completion; }
 
     // The shared context; every page and window reads it.
     std::unique_ptr<shell::Context> m_context;
     shell::Context& ctx;
+    // The report object `frx` and the print functions over it.
+    std::unique_ptr<printing::Printer> m_printer;
+    report::Report& frx;
 
     QString ReadCard() { return ctx.ReadCard(); }
     bool YazarkasaBaglan() { return ctx.YazarkasaBaglan(); }
@@ -96,7 +110,10 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     QAction* AKampanyaAltKod = nullptr;  // Ctrl+A, no menu entry
     QAction* AVendaro = nullptr;         // Ctrl+Y, stays disabled
     QMenu* popYazdir = nullptr;          // print menu of the payment page
+    QAction* Yazdr1 = nullptr;           // "Önizle"
     QAction* miYazdirTasarla = nullptr;
+    QAction* miKartBiletYazdir = nullptr;
+    QAction* miVIPKartYazdir = nullptr;
     QAction* DaryaAktar1 = nullptr;  // "Dışarıya Aktar": the tickets as a CSV file
 
     // ---- handlers (each runs under the guard when triggered) ----
@@ -114,6 +131,15 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     void AKampanyaAltKodExecute();
     void miYazdirTasarlaClick();
     void tmrSaatTimer();
+
+    // ---- printing (the payment page's "Yazdır" and its menu) ----
+    void btnYazdirClick();
+    void Yazdr1Click();
+    void miKartBiletYazdirClick();
+    void miVIPKartYazdirClick();
+    // Preview of the sale's cards with card template `fr3Name`; the page list of `sayi` cards.
+    void KartYazdir(const QString& fr3Name);
+    QString KartSayfa(int sayi) const;
 
   private:
     void buildFrame();
@@ -136,6 +162,8 @@ class TMainForm : public QMainWindow, public shell::BoothHost, public shell::Win
     void openCurrencies();
 
     std::unique_ptr<AppWindows> m_windows;
+    // The sale's completion (the context's port), over the sale page's basket.
+    std::unique_ptr<sale::ReservationCompletion> m_completion;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
     bool m_terminated = false;
     bool m_configDbFailed = false;

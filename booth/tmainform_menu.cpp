@@ -1,5 +1,5 @@
-// The operations menu popIslem, the print menu's design item and the window actions, with their
-// permission checks.
+// The operations menu popIslem, the print menu of the payment page and the window actions, with
+// their permission checks.
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
@@ -15,6 +15,9 @@
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
 #include "payment/paymentpage.h"
+#include "payment/salereceipts.h"
+#include "payment/tffisbas.h"
+#include "printing/printer.h"
 #include "sale/salepage.h"
 #include "sale/ticketpage.h"
 #include "services/tfislemler.h"
@@ -91,10 +94,20 @@ void TMainForm::buildMenus() {
 
     popYazdir = new QMenu(this);
     popYazdir->setObjectName(QStringLiteral("popYazdir"));
-    miYazdirTasarla = popYazdir->addAction(QStringLiteral("Tasarla"));
-    miYazdirTasarla->setObjectName(QStringLiteral("miYazdirTasarla"));
-    connect(miYazdirTasarla, &QAction::triggered, this,
-            widgets::guard([this] { miYazdirTasarlaClick(); }));
+    auto print = [this](QAction*& slot, const QString& name, const QString& text,
+                        void (TMainForm::*handler)()) {
+        slot = popYazdir->addAction(text);
+        slot->setObjectName(name);
+        connect(slot, &QAction::triggered, this,
+                widgets::guard([this, handler] { (this->*handler)(); }));
+    };
+    print(Yazdr1, QStringLiteral("Yazdr1"), QStringLiteral("Önizle"), &TMainForm::Yazdr1Click);
+    print(miYazdirTasarla, QStringLiteral("miYazdirTasarla"), QStringLiteral("Tasarla"),
+          &TMainForm::miYazdirTasarlaClick);
+    print(miKartBiletYazdir, QStringLiteral("miKartBiletYazdir"),
+          QStringLiteral("Karti Bilet Gibi Yazdir"), &TMainForm::miKartBiletYazdirClick);
+    print(miVIPKartYazdir, QStringLiteral("miVIPKartYazdir"), QStringLiteral("VIP Kart Yazdır"),
+          &TMainForm::miVIPKartYazdirClick);
     shtOdeme->setPrintMenu(popYazdir);
 
     // The ticket export of the ticketing page, in the print menu as well.
@@ -109,12 +122,17 @@ void TMainForm::openSearch(SearchPage page) {
     widgets::ModalRunner::exec(*windows().FKartBul);
 }
 
-void TMainForm::miGiderPusulasiClick() { openSearch(SearchPage::GiderPusulasi); }
+bool TMainForm::openReprint(const QString& guestUid) {
+    payment::TFFisBas& d = *windows().FFisBas;
+    d.openFor(guestUid);
+    return widgets::ModalRunner::exec(d) == QDialog::Accepted;
+}
+
+void TMainForm::miGiderPusulasiClick() { windows().saleReceipts->AGiderPusulasiExecute(); }
 
 void TMainForm::miKasaKapatClick() { widgets::ModalRunner::exec(*windows().FKasaKapama); }
 
-// The cash report's preview comes with the report engine.
-void TMainForm::miKasaRaporuClick() {}
+void TMainForm::miKasaRaporuClick() { m_printer->KasaRaporu1Click(); }
 
 void TMainForm::miAnalizlerClick() {
     require(Gate::Analizler, ctx.FAdminLevel, appGlobals().AnalysisAdminLevel);
@@ -131,10 +149,7 @@ void TMainForm::miRaporlarClick() {
     widgets::ModalRunner::exec(*windows().FRaporSec2);
 }
 
-// The designer itself comes with the report engine; the gate holds now.
-void TMainForm::miKasaRaporuTasarlaClick() {
-    require(Gate::KasaRaporuTasarla, ctx.FAdminLevel, appGlobals().AnalysisAdminLevel);
-}
+void TMainForm::miKasaRaporuTasarlaClick() { m_printer->miKasaRaporuTasarlaClick(); }
 
 void TMainForm::AYazarkasaExecute() { widgets::ModalRunner::show(*windows().FKasaBilgi); }
 
@@ -158,8 +173,17 @@ void TMainForm::AKampanyaAltKodExecute() {
     widgets::ModalRunner::exec(w);
 }
 
+// The ticketing page's active tab decides between the ticket and the card template.
 void TMainForm::miYazdirTasarlaClick() {
-    require(Gate::Tasarla, ctx.FAdminLevel, appGlobals().AnalysisAdminLevel);
+    m_printer->miYazdirTasarlaClick(shtYazdir->pcBiletKart->currentWidget() ==
+                                    shtYazdir->shtBiletler);
 }
+
+void TMainForm::btnYazdirClick() { m_printer->btnYazdirClick(); }
+void TMainForm::Yazdr1Click() { m_printer->Yazdr1Click(); }
+void TMainForm::miKartBiletYazdirClick() { m_printer->miKartBiletYazdirClick(); }
+void TMainForm::miVIPKartYazdirClick() { m_printer->miVIPKartYazdirClick(); }
+void TMainForm::KartYazdir(const QString& fr3Name) { m_printer->KartYazdir(fr3Name); }
+QString TMainForm::KartSayfa(int sayi) const { return m_printer->KartSayfa(sayi); }
 
 }  // namespace tavro::booth

@@ -1,5 +1,6 @@
 // The receipt lines of a stored sale and the refund of a ticket.
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "kit/sql/sqlite.h"
@@ -11,10 +12,15 @@ namespace {
 
 using namespace tavro::sql;
 
-// Line forms the booth understands: 1 card (PLU, amount); 2 (PLU, quantity x price); 3 ticket with
-// the service-fee part split off to PLU 3; 4 other goods (PLU, amount).
+// Line forms of the receipt list (its GRUP column), which tell the booth how to send a row to the
+// register: 1 card (PLU, amount); 2 ticket (PLU, quantity x price); 3 ticket whose service-fee part
+// goes to PLU 3 (PLU, quantity x 8.50), then (3, the rest); 4 other goods (PLU, amount). The row's
+// own product, booth and unit price decide, so a reprint elsewhere prints what the selling booth
+// printed.
 enum LineForm { kCardLine = 1, kPlainLine = 2, kFeeSplitLine = 3, kGoodsLine = 4 };
-constexpr double kFeePart = 8.5;
+constexpr qint64 kFeePartCents = 850;
+// The booth splits a sale into receipts of at most this much; a row stays below it when it can.
+constexpr qint64 kReceiptSplitCents = 119500;
 bool boothWithoutFeeSplit(qint64 booth) {
     return booth == 40 || booth == 41 || booth == 1053 || booth == 1453;
 }
@@ -22,7 +28,6 @@ bool boothWithoutFeeSplit(qint64 booth) {
 qint64 cents(double amount) { return std::llround(amount * 100.0); }
 
 struct Line {
-    qint64 firstResId = 0;
     int plu = 0;
     bool card = false;
     bool reprint = false;
@@ -31,13 +36,28 @@ struct Line {
     int quantity = 0;
     qint64 totalCents = 0;
     qint64 cash = 0, cardPay = 0, open = 0;  // cents
+
+    bool sameKind(const Line& o) const {
+        return plu == o.plu && card == o.card && booth == o.booth && reprint == o.reprint &&
+               unitCents == o.unitCents;
+    }
+    int form() const {
+        if (card) return kCardLine;
+        if (plu != 1) return kGoodsLine;
+        return !boothWithoutFeeSplit(booth) && unitCents > kFeePartCents ? kFeeSplitLine
+                                                                         : kPlainLine;
+    }
 };
 
 // Receipt lines of operation @OPERATIONID: the live guests of its live reservations, one line per
-// product department, card flag, booth and unit price. The operation's payments (stored on its
-// first reservation) are handed to the lines in order, cash first, then card, then open account,
-// so each line's shares add up to its amount and a receipt made of whole lines is fully paid;
-// what is paid beyond the lines stays on the last line. An unknown operation has no lines.
+// product department, card flag, booth and unit price, in the order of the reservations. A line
+// grows only while it stays within one split receipt (1195 TL), so that a split sale divides
+// between its persons; a single person above that is a line of its own. Lines of amount 0 come
+// last. The operation's payments (stored on its first reservation) are handed to the lines in
+// order, open account first, then card, then cash, so each line's shares add up to its amount, a
+// receipt made of whole lines is fully paid, and the first line carries the open account when
+// the sale has one; what is paid beyond the lines stays on the last line. An unknown operation
+// has no lines.
 ResultSet spResListReceipt(ProcedureCall& call) {
     sqlite3* db = call.db;
     ResultSet rs;
@@ -76,8 +96,7 @@ ResultSet spResListReceipt(ProcedureCall& call) {
     QList<Line> lines;
     auto add = [&](const Line& l) {
         for (Line& x : lines) {
-            if (x.plu == l.plu && x.card == l.card && x.booth == l.booth &&
-                x.reprint == l.reprint && x.unitCents == l.unitCents) {
+            if (x.sameKind(l) && x.totalCents + l.totalCents <= kReceiptSplitCents) {
                 x.quantity += l.quantity;
                 x.totalCents += l.totalCents;
                 return;
@@ -87,7 +106,6 @@ ResultSet spResListReceipt(ProcedureCall& call) {
     };
     for (int i = 0; i < src.rowCount(); ++i) {
         Line l;
-        l.firstResId = src.value(i, 0).toLongLong();
         l.plu = src.value(i, 1).toInt();
         l.card = src.value(i, 2).toLongLong() != 0;
         l.reprint = src.value(i, 3).toLongLong() != 0;
@@ -95,13 +113,21 @@ ResultSet spResListReceipt(ProcedureCall& call) {
         if (!src.value(i, 6).isNull()) {
             l.quantity = 1;
             l.unitCents = l.totalCents = cents(src.value(i, 5).toDouble());
+            add(l);
         } else {
-            l.quantity = src.value(i, 7).toInt();
-            l.totalCents = cents(src.value(i, 8).toDouble());
-            l.unitCents = l.totalCents / l.quantity;
+            // Without guest rows the persons share the reservation's amount, each a line's worth.
+            const int persons = src.value(i, 7).toInt();
+            const qint64 total = cents(src.value(i, 8).toDouble());
+            for (int p = 0; p < persons; ++p) {
+                l.quantity = 1;
+                // Kuruş that do not divide evenly go one each to the first persons.
+                l.unitCents = l.totalCents = total / persons + (p < total % persons ? 1 : 0);
+                add(l);
+            }
         }
-        add(l);
     }
+    std::stable_partition(lines.begin(), lines.end(),
+                          [](const Line& l) { return l.totalCents > 0; });
 
     const ResultSet pay = lite::cachedQuery(
         db,
@@ -116,7 +142,7 @@ ResultSet spResListReceipt(ProcedureCall& call) {
     for (Line& l : lines) {
         qint64 due = l.totalCents;
         for (auto [pool, share] :
-             {std::pair{&cash, &l.cash}, {&card, &l.cardPay}, {&open, &l.open}}) {
+             {std::pair{&open, &l.open}, {&card, &l.cardPay}, {&cash, &l.cash}}) {
             const qint64 take = std::clamp<qint64>(due, 0, std::max<qint64>(0, *pool));
             *share += take;
             *pool -= take;
@@ -131,17 +157,10 @@ ResultSet spResListReceipt(ProcedureCall& call) {
 
     const QVariant seller = pay.value(0, 3);
     for (const Line& l : lines) {
-        const double unit = l.unitCents / 100.0;
-        int form = kPlainLine;
-        if (l.card)
-            form = kCardLine;
-        else if (l.plu != 1)
-            form = kGoodsLine;
-        else if (!boothWithoutFeeSplit(l.booth) && unit > kFeePart)
-            form = kFeeSplitLine;
-        rs.rows.append({l.plu, *op, l.card, l.reprint, int(l.booth), l.quantity, unit,
-                        l.cash / 100.0, l.cardPay / 100.0, l.totalCents / 100.0, l.open / 100.0,
-                        seller.isNull() ? QVariant() : QVariant(seller.toLongLong()), form});
+        rs.rows.append({l.plu, *op, l.card, l.reprint, int(l.booth), l.quantity,
+                        l.unitCents / 100.0, l.cash / 100.0, l.cardPay / 100.0,
+                        l.totalCents / 100.0, l.open / 100.0,
+                        seller.isNull() ? QVariant() : QVariant(seller.toLongLong()), l.form()});
     }
     return rs;
 }

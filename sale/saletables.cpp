@@ -119,6 +119,51 @@ void declareTSepet(data::MemTable& t) {
     t.OnCalcFields = TSepetCalcFields;
 }
 
+void declareTSatis(data::MemTable& t) {
+    if (!t.fieldDefs().isEmpty()) return;
+    struct Def {
+        const char* name;
+        FieldType type;
+        int size;
+    };
+    // In the order of TSatisAlani. The last ones are the basket's and stay empty here.
+    static const Def defs[] = {
+        {"SEPETANAHTARI", FieldType::ftString, 150},
+        {"TARIH", FieldType::ftDate, 0},
+        {"URUNID", FieldType::ftInteger, 0},
+        {"MISAFIRTIPI", FieldType::ftInteger, 0},
+        {"BILETTIPIID", FieldType::ftInteger, 0},
+        {"KAMPANYAID", FieldType::ftInteger, 0},
+        {"KAMPANYAKODU", FieldType::ftString, 100},
+        {"KAMPANYAADI", FieldType::ftString, 200},
+        {"KARTMI", FieldType::ftBoolean, 0},
+        {"GORUNEN_URUNADI", FieldType::ftString, 150},
+        {"GORUNEN_FIYAT", FieldType::ftFloat, 0},
+        {"GELIRLESTIRME_SEKLI", FieldType::ftInteger, 0},
+        {"PROMOCODE", FieldType::ftString, 15},
+        {"YETISKIN", FieldType::ftInteger, 0},
+        {"COCUK", FieldType::ftInteger, 0},
+        {"BEBEK", FieldType::ftInteger, 0},
+        {"SP1", FieldType::ftInteger, 0},
+        {"SP2", FieldType::ftInteger, 0},
+        {"FIYAT", FieldType::ftFloat, 0},
+        {"RESID", FieldType::ftInteger, 0},
+        {"DOVIZ", FieldType::ftString, 5},
+        {"KISITIPI", FieldType::ftInteger, 0},
+        {"URUNADI", FieldType::ftString, 200},
+        {"ACENTEID", FieldType::ftInteger, 0},
+        {"ACENTA", FieldType::ftString, 200},
+        {"BILETTIPI", FieldType::ftString, 100},
+        {"ADSOYAD", FieldType::ftString, 250},
+        {"GECERLILIK", FieldType::ftDate, 0},
+        {"PLU", FieldType::ftInteger, 0},
+    };
+    static_assert(std::size(defs) == TSatisAlani::Sayisi);
+    for (const Def& d : defs) t.addFieldDef(QLatin1String(d.name), d.type, d.size);
+    t.addIndex({QStringLiteral("URUNID"), QStringLiteral("URUNID")});
+    t.addIndex({QStringLiteral("SEPETANAHTARI"), QStringLiteral("SEPETANAHTARI")});
+}
+
 namespace {
 
 // The texts of the line last calculated. A line is calculated again at every value written

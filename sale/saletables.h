@@ -70,10 +70,48 @@ enum {
 };
 }
 
+// Fields of TSatis, the sale's groups of basket lines as the completion makes them.
+namespace TSatisAlani {
+enum {
+    SEPETANAHTARI,
+    TARIH,
+    URUNID,
+    MISAFIRTIPI,
+    BILETTIPIID,
+    KAMPANYAID,
+    KAMPANYAKODU,
+    KAMPANYAADI,
+    KARTMI,
+    GORUNEN_URUNADI,
+    GORUNEN_FIYAT,
+    GELIRLESTIRME_SEKLI,
+    PROMOCODE,
+    YETISKIN,
+    COCUK,
+    BEBEK,
+    SP1,
+    SP2,
+    FIYAT,
+    RESID,
+    DOVIZ,
+    KISITIPI,
+    URUNADI,
+    ACENTEID,
+    ACENTA,
+    BILETTIPI,
+    ADSOYAD,
+    GECERLILIK,
+    PLU,
+    Sayisi
+};
+}
+
 // Declares the fields of the product table (before it is opened).
 void declareTUrun(data::MemTable& TUrun);
 // Declares the fields, indexes and calculated fields of the basket (before it is opened).
 void declareTSepet(data::MemTable& TSepet);
+// Declares the fields and indexes of the sale's groups (before they are opened).
+void declareTSatis(data::MemTable& TSatis);
 // Fills the calculated fields of the basket record being calculated.
 void TSepetCalcFields(data::DataSet& TSepet);
 

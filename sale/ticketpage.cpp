@@ -1,6 +1,7 @@
 // The ticketing page's controls, their layout and wiring to the sale's navigation.
 #include "sale/ticketpage.h"
 
+#include <QAbstractEventDispatcher>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,17 @@ TicketPage::TicketPage(shell::Context& context, SalePage& salePage, QWidget* par
     connect(&m_sale, &SalePage::saleCleared, this, guard([this] { onSaleCleared(); }));
     m_sale.kartBilgiTamam = [this] { return KartBilgiTamam(); };
     sekmeleriAyarla();
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &TicketPage::updateLocks);
+    updateLocks();
+}
+
+void TicketPage::updateLocks() {
+    const bool open = !m_ctx.FRezOlusturudu;
+    if (btnSatis->isEnabled() == open && lblTotal->isEnabled() == open) return;
+    btnSatis->setEnabled(open);
+    lblTotal->setEnabled(open);
 }
 
 TicketPage::~TicketPage() {

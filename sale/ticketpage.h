@@ -85,6 +85,10 @@ class TicketPage : public QWidget {
     // "Dışarıya Aktar".
     void DaryaAktar1Click();
 
+    // A committed sale stays on the payment page until the next sale: "< Satış" and the total
+    // are off while its reservations exist (evaluated when the booth goes idle).
+    void updateLocks();
+
     // Moves the card cursor to `row` (0-based), posting a pending edit first.
     void kartSatirinaGit(int row);
     // The card panel showing `row`, or nullptr (tests and focus moves).

@@ -2,6 +2,7 @@
 
 #include "kit/cardreader/cardreader.h"
 #include "kit/fiscal/tyazarkasa.h"
+#include "shell/invoicetable.h"
 #include "shell/ports.h"
 
 namespace tavro::shell {
@@ -14,7 +15,9 @@ Context::Context()
       q(cn.DB),
       tLog(cn.dbLog),
       yk(std::make_unique<fiscal::TYazarKasa>()),
-      OkuyucuLibHandle(std::make_unique<cardreader::CardReader>()) {}
+      OkuyucuLibHandle(std::make_unique<cardreader::CardReader>()) {
+    declareTFatura(TFatura);
+}
 
 Context::~Context() = default;
 

@@ -33,6 +33,7 @@ class PaymentDesk;
 class SaleActions;
 class TicketPrinting;
 class CardSearch;
+class ReportPrinting;
 
 class Context {
   public:
@@ -61,6 +62,10 @@ class Context {
     QString FYerli;
     QString FYabanci;
     QString FMacAdresi;
+    // The register's pacing, in milliseconds: after each line of a stored sale's receipt, and
+    // between the two lines of a ticket whose service fee is split off (Config.ini).
+    int FYazarKasaSatirBekleme = 250;
+    int FYazarKasaBolmeBekleme = 100;
 
     // ---- session (login) ----
     QString FSession;
@@ -74,6 +79,9 @@ class Context {
     int FSeciliUrunId = 0;
     int FUcretliAdet = 0;
     bool FRezOlusturudu = false;
+    // The operation of the sale completed last: the id of its first reservation, which every
+    // reservation of that sale carries as OPERATIONID; 0 before the first completion.
+    qint64 LastOperationId = 0;
     int pnrAdedi = 0;
     QString PNRi;
     bool acikHesapmi = false;
@@ -89,7 +97,7 @@ class Context {
     data::MemTable TSatis{QStringLiteral("TSatis")};
     data::MemTable TBilet{QStringLiteral("TBilet")};
     data::MemTable TKart{QStringLiteral("TKart")};
-    data::MemTable TFatura{QStringLiteral("TFatura")};
+    data::MemTable TFatura{QStringLiteral("TFatura")};  // declared here (shell/invoicetable.h)
 
     // ---- data ----
     Connections cn;
@@ -132,6 +140,8 @@ class Context {
     // The ticketing page's export and card binding (printing/) and card search (tickets/).
     TicketPrinting* ticketPrinting = nullptr;
     CardSearch* cardSearch = nullptr;
+    // The main window's report object `frx` and its outputs (printing/).
+    ReportPrinting* reportPrinting = nullptr;
 };
 
 }  // namespace tavro::shell

@@ -53,6 +53,10 @@ class WindowPorts {
     virtual ~WindowPorts() = default;
     // The ticket and card search, modal, on `page`.
     virtual void openSearch(SearchPage page) = 0;
+    // The reprint dialog, modal, over the sale that guest `guestUid` (its full key) belongs to.
+    // True when the receipt was printed again: the caller records the reprint and clears the
+    // sale's approval.
+    virtual bool openReprint(const QString& guestUid) = 0;
 };
 
 // The payment page, as the sale's completion and the fiscal receipt read it.

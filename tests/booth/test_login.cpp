@@ -1,5 +1,7 @@
 // Login, session, permission levels and the operations menu.
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -147,9 +149,9 @@ TEST(Permissions, OperationsMenuChecksEveryEntry) {
         {"miRaporlar", 1, 8, none, QStringLiteral("FRaporSec2")},
         {"miKasaRaporuTasarla", 8, 8,
          QStringLiteral("Yetki Seviyeniz yeterli değildir-KasaRapTasarla"), none},
-        {"miKasaRaporuTasarla", 9, 8, none, none},
+        {"miKasaRaporuTasarla", 9, 8, none, QStringLiteral("frxDesignerForm")},
         {"miYazdirTasarla", 8, 8, QStringLiteral("Yetki Seviyeniz Yeterli Değildir-Tasarla"), none},
-        {"miYazdirTasarla", 9, 8, none, none},
+        {"miYazdirTasarla", 9, 8, none, QStringLiteral("frxDesignerForm")},
         {"AKampanyaAltKod", 8, 8,
          QStringLiteral("Yetki Seviyeniz Yeterli Değildir-KampanyaAltKodları"), none},
         {"AKampanyaAltKod", 9, 8, none, QStringLiteral("FIslemler")},
@@ -162,6 +164,13 @@ TEST(Permissions, OperationsMenuChecksEveryEntry) {
         {"miBiletTopluDegisiklik", 0, 8, none, QStringLiteral("FKartBul")},
     };
     Booth booth;
+    // The designers open on the program folder's templates.
+    QDir().mkpath(booth.bin() + QStringLiteral("/TavroFr3"));
+    for (const char* name : {"Bilet.Fr3", "KasaDovizli.fr3"}) {
+        QFile f(booth.bin() + QStringLiteral("/TavroFr3/") + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<TfrxReport><TfrxReportPage Name=\"Page1\"/></TfrxReport>");
+    }
     const auto form = booth.start();
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " level " + std::to_string(c.level));

@@ -194,7 +194,7 @@ TEST_F(ClientStatementTable, EveryStatementOfTheBoothRuns) {
         {"L11",
          s("EXEC SP_RES_LIST_RECEIPT :OPERATIONID"),
          {{QStringLiteral("OPERATIONID"), family}},
-         3},
+         4},  // the two adults of 750 are two lines: together they pass a split receipt
         {"L12",
          s("SELECT TOP 100  * FROM [VW_TOURTICKETLIST] WITH(NOLOCK )  WHERE ( (CREATORID=4) ) "
            "ORDER BY RESID DESC, SERINO "),

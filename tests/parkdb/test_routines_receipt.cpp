@@ -249,3 +249,52 @@ TEST_F(Receipt, ATicketThatPassedTheTurnstileIsNotRefunded) {
     double cash, card, open;
     EXPECT_EQ(lines(receipt(op), &cash, &card, &open).size(), 1);
 }
+
+// A line grows only while it fits one split receipt, so a split sale divides between persons;
+// a person above the threshold is a line of its own.
+TEST_F(Receipt, LinesStayWithinASplitReceipt) {
+    const qint64 ride = addProduct(QStringLiteral("Tren"), 4);
+    priceCheaply(ride);
+    const qint64 op = sell({{ride,
+                             {ticketPerson(newUid(), QStringLiteral("ADULT"), 500, 1),
+                              ticketPerson(newUid(), QStringLiteral("ADULT"), 500, 2),
+                              ticketPerson(newUid(), QStringLiteral("ADULT"), 500, 3),
+                              ticketPerson(newUid(), QStringLiteral("ADULT"), 1300, 4)},
+                             2800}},
+                           /*cash=*/2800, /*card=*/0);
+    double cash, card, open;
+    const QList<Line> l = lines(receipt(op), &cash, &card, &open);
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l[0].qty, 2);
+    EXPECT_DOUBLE_EQ(l[0].amount, 1000);
+    EXPECT_EQ(l[1].qty, 1);
+    EXPECT_DOUBLE_EQ(l[1].amount, 500);
+    EXPECT_DOUBLE_EQ(l[2].amount, 1300);
+    for (const Line& x : l) EXPECT_EQ(x.form, 4);
+    EXPECT_NEAR(cash, 2800, 0.001);
+}
+
+// The booth decides open-account mode from the first line: it carries the open account, and a
+// free line never comes first.
+TEST_F(Receipt, TheFirstLineCarriesTheOpenAccountAndFreeLinesComeLast) {
+    const qint64 ticket = addProduct(QStringLiteral("Bilet"));
+    const qint64 tmpl = addTemplate(QStringLiteral("Ş"));
+    const qint64 agency = addAgency(QStringLiteral("Cari"), tmpl, 0);
+    addRate(ticket, {.seller = tmpl, .adult = 1.0, .child = 1.0, .sp2 = 0.0});
+    const qint64 op = sell({{ticket,
+                             {ticketPerson(newUid(), QStringLiteral("GUIDE"), 0, 1),
+                              ticketPerson(newUid(), QStringLiteral("ADULT"), 100, 2),
+                              ticketPerson(newUid(), QStringLiteral("ADULT"), 100, 3)},
+                             200}},
+                           /*cash=*/50, /*card=*/0, /*booth=*/7, /*open=*/150, agency);
+    const ResultSet rs = receipt(op);
+    double cash, card, open;
+    const QList<Line> l = lines(rs, &cash, &card, &open);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_DOUBLE_EQ(l[0].amount, 200);
+    EXPECT_EQ(l[0].form, 3);
+    EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("PAYOPEN")).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("PAYCASH")).toDouble(), 50);
+    EXPECT_DOUBLE_EQ(l[1].amount, 0);
+    EXPECT_EQ(l[1].form, 2);
+}

@@ -11,6 +11,8 @@
 #include "kit/widgets/tilecontrol.h"
 #include "payment/paymentpage.h"
 #include "tests/support/boothfixture.h"
+#include "tests/support/parkcompletion.h"
+#include "tests/support/registersim.h"
 
 namespace tavro::testing {
 namespace {
@@ -58,6 +60,97 @@ TEST(PaymentInTheBooth, FollowsTheSalePage) {
     EXPECT_EQ(form->ctx.FAcenteId, 0);
     EXPECT_FALSE(pay.txtDiger->isEnabled());
     EXPECT_TRUE(pay.lblToplam->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace tavro::testing
+
+namespace tavro::testing {
+namespace {
+
+// The receipt step in the started booth: the register's settings of Config.ini, the steps the
+// booth composes for the page's buttons, a sale completed and printed.
+TEST(PaymentInTheBooth, FisKesCompletesAndPrints) {
+    Booth booth;
+    RegisterSim reg;
+    booth.config(QStringLiteral("YazarKasa"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
+    booth.config(QStringLiteral("YazarKasa"), QStringLiteral("Port"), QString::number(reg.port()));
+    booth.config(QStringLiteral("YazarKasa"), QStringLiteral("KasiyerNo"), QStringLiteral("3"));
+    booth.config(QStringLiteral("YazarKasa"), QStringLiteral("Satir Bekleme"), QStringLiteral("0"));
+    booth.scriptLogin(booth.login(1));
+    const auto form = booth.start();
+    ASSERT_TRUE(form->FormShow()) << booth.dialogs.messages.join(u'\n').toStdString();
+    // The pacing as configured; the pause between a ticket's two lines keeps its default.
+    EXPECT_EQ(form->ctx.FYazarKasaSatirBekleme, 0);
+    EXPECT_EQ(form->ctx.FYazarKasaBolmeBekleme, 100);
+    ASSERT_NE(form->ctx.saleActions, nullptr);
+    payment::PaymentPage& pay = *form->shtOdeme;
+    sale::SalePage& sale = *form->shtSatis;
+
+    // Nothing to sell: "Biletleri Oluştur" completes an empty sale and "Yeni Satış >|" starts
+    // the next one.
+    pay.btnBiletOlustur->click();
+    EXPECT_TRUE(form->ctx.FRezOlusturudu) << booth.dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(pay.btnYeni->isEnabled());
+    pay.btnYeni->click();
+    EXPECT_FALSE(form->ctx.FRezOlusturudu);
+
+    ParkCompletion completion(form->ctx);
+    sale.tsMisafir->setValue(1);
+    sale.tcTasksState->click(sale.tcTasksState->indexOfTag(4920));
+    sale.btnYetiskin->click();
+    ASSERT_DOUBLE_EQ(form->ctx.FSepetToplam, 750);
+    pay.txtCurrNakit->setValue(800);
+    const int shown = int(booth.dialogs.messages.size());
+    booth.dialogs.answerConfirm(true);
+    pay.btnFisKes->click();
+    EXPECT_EQ(booth.dialogs.messages.size(), shown) << booth.dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(form->ctx.FRezOlusturudu);
+    EXPECT_TRUE(form->ctx.FFisKesildi);
+    const QList<JournalReceipt> r = reg.receipts();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].linesText(), QStringLiteral("1:8.5 3:741.5"));
+    EXPECT_EQ(r[0].paymentsText(), QStringLiteral("0:750"));
+    const QList<JournalCall> calls = reg.calls();
+    auto login = std::find_if(calls.begin(), calls.end(),
+                              [](const JournalCall& c) { return c.op == u"KasiyerGiris"; });
+    ASSERT_NE(login, calls.end());
+    EXPECT_EQ(login->args.value(0), QStringLiteral("3"));
+}
+
+}  // namespace
+}  // namespace tavro::testing
+
+namespace tavro::testing {
+namespace {
+
+// The reprint as the search window will open it: by a guest's key, OK only once printed.
+TEST(PaymentInTheBooth, ReprintByGuestKey) {
+    Booth booth;
+    RegisterSim reg;
+    booth.config(QStringLiteral("YazarKasa"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
+    booth.config(QStringLiteral("YazarKasa"), QStringLiteral("Port"), QString::number(reg.port()));
+    booth.scriptLogin(booth.login(1));
+    const auto form = booth.start();
+    ASSERT_TRUE(form->FormShow());
+    // The demo family's sale (tickets and a ride, paid in cash on its first reservation),
+    // approved for a reprint.
+    RawDb(booth.park().file())
+        .exec(QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET REPRINT_RECEIPT = 1, "
+                             "PAYMENTCASH = 2150 WHERE PNR = 'DEMO01'"));
+    const QString guest = QStringLiteral("6F1C2A10-1001-4A00-8000-000000000001");
+    booth.modals.on(QStringLiteral("FFisBas"),
+                    [](QDialog& d) { child<QPushButton>(d, "btnTamam")->click(); });
+    EXPECT_TRUE(form->openReprint(guest)) << booth.dialogs.messages.join(u'\n').toStdString();
+    ASSERT_EQ(reg.receipts().size(), 1);
+    EXPECT_EQ(reg.receipts()[0].paymentsText(), QStringLiteral("0:2150"));
+    // Without approval the dialog cannot print: not OK.
+    RawDb(booth.park().file())
+        .exec(QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET REPRINT_RECEIPT = 0"));
+    booth.modals.on(QStringLiteral("FFisBas"),
+                    [](QDialog& d) { child<QPushButton>(d, "btnTamam")->click(); });
+    EXPECT_FALSE(form->openReprint(guest));
+    EXPECT_EQ(reg.receipts().size(), 1);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// tavro-screens DIR: renders the main window's three pages and the sale's small dialogs
-// offscreen into PNG files in DIR, on a fresh demo park with a filled basket, as a cashier (level
-// 1) and as an administrator (level 10) sees them.
+// tavro-screens DIR: renders the main window's three pages, the sale's small dialogs and the
+// invoice and reprint dialogs offscreen into PNG files in DIR, on a fresh demo park with a filled
+// basket, as a cashier (level 1) and as an administrator (level 10) sees them, and the print
+// previews and the designer over the demo templates.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,10 +24,14 @@
 #include "kit/widgets/radiogroup.h"
 #include "kit/widgets/tilecontrol.h"
 #include "payment/paymentpage.h"
+#include "payment/tffatura.h"
+#include "payment/tffisbas.h"
+#include "printing/printer.h"
 #include "sale/catalogue.h"
 #include "sale/guesttables.h"
 #include "sale/saletables.h"
 #include "sale/ticketpage.h"
+#include "shell/invoicetable.h"
 #include "tests/support/boothfixture.h"
 #include "tickets/tfbiletbilgi.h"
 #include "tickets/tfkartokut.h"
@@ -248,6 +254,132 @@ void renderPayment() {
                      qPrintable(booth.dialogs.messages.join(u'\n')));
 }
 
+// ---- the invoice and reprint dialogs -------------------------------------------------------
+
+// The invoice dialog with a company buyer half filled in (one required field left, so its mark
+// shows) and as a private person; the reprint dialog over the demo family's approved sale (its
+// ride paid with it) and over one without approval.
+void renderReceiptDialogs() {
+    tavro::testing::Booth booth;
+    booth.scriptLogin(booth.login(1));
+    const auto form = booth.start();
+    if (form->terminated() || !form->FormShow()) {
+        ++g_failures;
+        return;
+    }
+    booth::AppWindows& w = form->windows();
+    payment::TFFatura& fatura = *w.FFatura;
+    fatura.show();
+    auto type = [&](const char* field, const QString& text) {
+        QLineEdit* e = fatura.editor(QString::fromLatin1(field));
+        e->insert(text);
+        emit e->editingFinished();
+    };
+    type("FIRMAUNVANI", QStringLiteral("Güneş Turizm Seyahat A.Ş."));
+    type("VERGIDAIRESI", QStringLiteral("Kadıköy"));
+    type("VERGINO", QString());
+    type("ADRES1", QStringLiteral("Caferağa Mah. Moda Cad. No: 12"));
+    type("IL", QStringLiteral("İstanbul"));
+    type("ILCE", QStringLiteral("Kadıköy"));
+    type("EMAIL", QStringLiteral("muhasebe@gunesturizm.com.tr"));
+    save(fatura, QStringLiteral("fatura-kurum"));
+    fatura.cbKISITIPI->setCurrentIndex(fatura.cbKISITIPI->findData(shell::Sahis));
+    emit fatura.cbKISITIPI->activated(fatura.cbKISITIPI->currentIndex());
+    type("ADI", QStringLiteral("Ayşe"));
+    type("SOYADI", QStringLiteral("Yılmaz"));
+    type("TCKIMLIK", QStringLiteral("10000000146"));
+    save(fatura, QStringLiteral("fatura-sahis"));
+    fatura.hide();
+
+    payment::TFFisBas& fisBas = *w.FFisBas;
+    tavro::testing::RawDb(booth.park().file())
+        .exec(QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET REPRINT_RECEIPT = 1, "
+                             "PAYMENTCASH = 2150 WHERE PNR = 'DEMO01'"));
+    fisBas.openFor(QStringLiteral("6F1C2A10-1001-4A00-8000-000000000001"));
+    save(fisBas, QStringLiteral("fisbas"));
+    fisBas.hide();
+    fisBas.openFor(QStringLiteral("6F1C2A10-1002-4A00-8000-000000000001"));
+    save(fisBas, QStringLiteral("fisbas-onaysiz"));
+    fisBas.hide();
+    if (!booth.dialogs.messages.isEmpty())
+        std::fprintf(stderr, "dialog messages: %s\n",
+                     qPrintable(booth.dialogs.messages.join(u'\n')));
+}
+
+// ---- printing ------------------------------------------------------------------------------
+
+void installTemplates(const QString& programDir) {
+    const QDir from(QStringLiteral(TAVRO_TEMPLATES_DIR));
+    const QDir to(programDir + QStringLiteral("/TavroFr3"));
+    QDir().mkpath(to.path());
+    for (const QString& f : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(f), to.filePath(f));
+}
+
+// The next preview or designer shown is saved as `name`, at a booth screen's size.
+void saveNext(tavro::testing::Booth& booth, const char* dialog, const QString& name) {
+    booth.modals.on(QString::fromLatin1(dialog), [name](QDialog& d) {
+        d.resize(1100, 720);
+        save(d, name);
+    });
+}
+
+// The tickets' preview of the basket above (with the PNRs a completed sale has), the cash
+// report, the ticket template in the designer, and the cards' preview of a card sale.
+void renderPrinting() {
+    tavro::testing::Booth booth;
+    installTemplates(booth.bin());
+    booth.scriptLogin(booth.login(10));
+    const auto form = booth.start();
+    if (form->terminated() || !form->FormShow()) {
+        ++g_failures;
+        return;
+    }
+    form->show();
+    fillBasket(booth, *form->shtSatis);
+    form->ctx.navigation->goToPage(1);
+    data::MemTable& bilet = form->ctx.TBilet;
+    const QStringList pnrs = {QStringLiteral("TVR4K7"), QStringLiteral("QX83ZA"),
+                              QStringLiteral("M0RV4N"), QStringLiteral("K2D9LP")};
+    for (int r = 0; r < bilet.recordCount(); ++r) {
+        bilet.setRecNo(r + 1);
+        bilet.edit();
+        bilet.field(sale::TBiletAlani::ISLEMONYAKODU)->setAsString(pnrs[r % pnrs.size()]);
+        bilet.post();
+    }
+    saveNext(booth, "frxPreviewForm", QStringLiteral("onizleme-bilet"));
+    form->Yazdr1Click();
+    saveNext(booth, "frxPreviewForm", QStringLiteral("kasa-raporu"));
+    form->miKasaRaporuClick();
+    saveNext(booth, "frxDesignerForm", QStringLiteral("tasarim-bilet"));
+    form->shtYazdir->pcBiletKart->setCurrentWidget(form->shtYazdir->shtBiletler);
+    form->miYazdirTasarlaClick();
+
+    sale::SalePage& page = *form->shtSatis;
+    form->ctx.navigation->goToPage(0);
+    page.btnTemizleClick(false);
+    page.tsMisafir->setValue(1);
+    page.rgUrunGrup->setValue(sale::GrupKart);
+    clickTile(page, 4930);
+    page.btnYetiskin->click();
+    page.btnCocuk->click();
+    form->ctx.navigation->goToPage(1);
+    sale::TicketPage& t = *form->shtYazdir;
+    namespace K = sale::TKartAlani;
+    const QStringList names = {QStringLiteral("Ayşe"), QStringLiteral("Deniz")};
+    for (int r = 0; r < 2; ++r) {
+        t.kayitYaz(true, r, K::AD, names[r]);
+        t.kayitYaz(true, r, K::SOYAD, QStringLiteral("Yıldırım"));
+        t.kayitYaz(true, r, K::KARTID, QStringLiteral("04A1B2C3D%1").arg(r + 4));
+        t.resimYaz(true, r, samplePhoto());
+    }
+    saveNext(booth, "frxPreviewForm", QStringLiteral("onizleme-kart"));
+    form->KartYazdir(printing::kKartSablonu);
+    if (!booth.dialogs.messages.isEmpty())
+        std::fprintf(stderr, "printing messages: %s\n",
+                     qPrintable(booth.dialogs.messages.join(u'\n')));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,5 +398,7 @@ int main(int argc, char** argv) {
     renderBooth(1, QString());
     renderBooth(10, QStringLiteral("-yonetici"));
     renderPayment();
+    renderPrinting();
+    renderReceiptDialogs();
     return g_failures == 0 ? 0 : 1;
 }
