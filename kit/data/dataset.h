@@ -287,6 +287,7 @@ class DataSet {
 
     // ---- Helpers for stores
     Field* addField(const FieldDef& def);
+    Field* addField(FieldDef&& def);
     // Creates a field for every declaration in fieldDefs() of the given kinds.
     void createFields(bool dataFields = true, bool otherFields = true);
     void destroyFields();
@@ -348,6 +349,7 @@ class DataSet {
     QList<FieldDef> m_fieldDefs;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Field>> m_retiredFields;  // reused by name while re-opening
+    size_t m_retiredNext = 0;                             // where the next search begins
     std::vector<std::unique_ptr<RecordBuffer>> m_rows;    // store order
     std::vector<RecordBuffer*> m_view;                    // visible rows, shown order
     std::unique_ptr<RecordBuffer> m_edit;                 // row under edit or insert
@@ -411,6 +413,19 @@ class ColumnValues {
 };
 
 inline ColumnValues DataSet::column(const Field* f) const { return ColumnValues(this, f); }
+
+// Every read of a field's value passes here.
+inline RecordBuffer* DataSet::currentRow() const {
+    if (m_cur < 0 || m_cur >= int(m_view.size())) return nullptr;
+    return m_view[size_t(m_cur)];
+}
+
+inline RecordBuffer* DataSet::activeBuffer() const {
+    if (m_calcBuffer) return m_calcBuffer;
+    if (m_filterBuffer) return m_filterBuffer;
+    if (m_edit) return m_edit.get();
+    return currentRow();
+}
 
 }  // namespace tavro::data
 
