@@ -1,5 +1,7 @@
 #include "kit/sql/sqlitereader.h"
 
+#include <new>
+
 #include "kit/sql/routines.h"
 
 namespace tavro::sql {
@@ -122,10 +124,13 @@ ResultSet ResultReader::read(lite::Stmt& st, const tsql::Step& step) {
     }
     const Header& h = it->second;
     rs.columns = h.columns;
+    const QMetaType::Type* readAs = h.readAs.constData();
     for (; row; row = st.step()) {
-        QVariantList values;
-        values.reserve(n);
-        for (int i = 0; i < n; ++i) values.append(st.typedValue(i, h.readAs[i]));
+        // Each value is made in its slot: the slots start as NULLs, which own nothing, so one is
+        // built over without being destroyed first (no temporary, no move, no append).
+        QVariantList values(n);
+        QVariant* slot = values.data();
+        for (int i = 0; i < n; ++i) new (slot + i) QVariant(st.typedValue(i, readAs[i]));
         rs.rows.append(std::move(values));
     }
     // Columns without a declared type (expressions) take the type of their first non-null value.
