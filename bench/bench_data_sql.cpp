@@ -4,9 +4,12 @@
 //           column read as SQLite holds it (text as UTF-8, no conversion);
 //   typed   the same prepared statement with every value read into the QVariant the dataset
 //           keeps (text to QString, the stamp to QDateTime) by the connection's own typed read:
-//           what any reader of Qt values must do at the least.
+//           what any reader of Qt values must do at the least;
+//   kept    the typed read with the values kept as a list of rows, then read back row by row
+//           and freed: the least any store that holds its rows does.
 // Each side reports the median and p99 of one open; the ratios compare those. dataset/sqlite is
-// the whole cost; dataset/typed is what rows, fields, record buffers and the cursor add.
+// the whole cost; dataset/typed is what rows, fields, record buffers and the cursor add, and
+// dataset/kept what the dataset adds to holding the rows at all.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -60,11 +63,11 @@ void BM_SqlDataSetOpenAgainstDirectRead(benchmark::State& state) {
     // The types the connection reads these columns as.
     std::vector<QMetaType::Type> types;
     for (int i = 0; i < typed.columnCount(); ++i)
-        types.push_back(sql::lite::typeFromDecl(
-            QString::fromUtf8(sqlite3_column_decltype(typed.handle(), i))));
+        types.push_back(
+            sql::lite::typeFromDecl(QString::fromUtf8(sqlite3_column_decltype(typed.handle(), i))));
 
-    bench::Samples direct, typedRead, dataset;
-    int rawRows = 0, typedRows = 0, datasetRows = 0;
+    bench::Samples direct, typedRead, kept, dataset;
+    int rawRows = 0, typedRows = 0, keptRows = 0, datasetRows = 0;
     for (auto _ : state) {
         direct.time([&] {
             sqlite3_reset(raw);
@@ -92,6 +95,24 @@ void BM_SqlDataSetOpenAgainstDirectRead(benchmark::State& state) {
                 }
             }
         });
+        kept.time([&] {
+            typed.reset();
+            typed.bind(1, 0);
+            const int n = int(types.size());
+            QList<QVariantList> held;
+            while (typed.step()) {
+                QVariantList row;
+                row.reserve(n);
+                for (int c = 0; c < n; ++c) row.append(typed.typedValue(c, types[size_t(c)]));
+                held.append(std::move(row));
+            }
+            for (const QVariantList& row : held)
+                for (const QVariant& v : row) {
+                    QVariant copy = v;
+                    benchmark::DoNotOptimize(copy);
+                }
+            keptRows = int(held.size());
+        });
         dataset.time([&] {
             SqlDataSet q(&db);
             q.setCommandText(text);
@@ -104,19 +125,22 @@ void BM_SqlDataSetOpenAgainstDirectRead(benchmark::State& state) {
                 }
             datasetRows = q.recordCount();
         });
-        if (rawRows != rows || typedRows != rows || datasetRows != rows)
+        if (rawRows != rows || typedRows != rows || keptRows != rows || datasetRows != rows)
             state.SkipWithError("row counts differ");
     }
     sqlite3_finalize(raw);
     bench::reportRatio(state, "dataset", dataset, "sqlite", direct);
     bench::reportRatio(state, "dataset", dataset, "typed", typedRead, "typed_");
+    bench::reportRatio(state, "dataset", dataset, "kept", kept, "kept_");
     std::printf(
         "%d rows: SqlDataSet open p50 %.0f us, p99 %.0f us; prepared SQLite statement p50 %.0f "
         "us, p99 %.0f us (ratio p50 %.2f, p99 %.2f); typed read p50 %.0f us, p99 %.0f us "
-        "(ratio p50 %.2f, p99 %.2f)\n",
+        "(ratio p50 %.2f, p99 %.2f); kept rows p50 %.0f us, p99 %.0f us (ratio p50 %.2f, p99 "
+        "%.2f)\n",
         rows, dataset.median(), dataset.p99(), direct.median(), direct.p99(),
         dataset.median() / direct.median(), dataset.p99() / direct.p99(), typedRead.median(),
-        typedRead.p99(), dataset.median() / typedRead.median(), dataset.p99() / typedRead.p99());
+        typedRead.p99(), dataset.median() / typedRead.median(), dataset.p99() / typedRead.p99(),
+        kept.median(), kept.p99(), dataset.median() / kept.median(), dataset.p99() / kept.p99());
 }
 BENCHMARK(BM_SqlDataSetOpenAgainstDirectRead)
     ->Arg(100)

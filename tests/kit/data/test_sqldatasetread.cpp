@@ -83,9 +83,9 @@ TEST_F(SqlRead, ValuesAreKeptByTheLoadingRuleHoweverTheColumnsReachTheFields) {
         // Declared fields in another order and of other types: each value is converted where
         // it can be.
         ReadingDataSet q(&db);
-        for (auto [name, type] : {std::pair{"D", FieldType::ftDate},
-                                  std::pair{"N", FieldType::ftFloat},
-                                  std::pair{"T", FieldType::ftInteger}}) {
+        for (auto [name, type] :
+             {std::pair{"D", FieldType::ftDate}, std::pair{"N", FieldType::ftFloat},
+              std::pair{"T", FieldType::ftInteger}}) {
             FieldDef d;
             d.name = QString::fromLatin1(name);
             d.type = type;
@@ -132,9 +132,9 @@ TEST_F(SqlRead, OpeningAgainKeepsTheFieldsAndFollowsChangedColumns) {
     n->setAsInteger(9);
     q.post();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(q.fieldNames(), (QStringList{QStringLiteral("ID"), QStringLiteral("N"),
-                                           QStringLiteral("F"), QStringLiteral("T"),
-                                           QStringLiteral("D"), QStringLiteral("B")}));
+    EXPECT_EQ(q.fieldNames(),
+              (QStringList{QStringLiteral("ID"), QStringLiteral("N"), QStringLiteral("F"),
+                           QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("B")}));
 
     // A column added to the table shows on the next open, with its own type.
     q.close();
