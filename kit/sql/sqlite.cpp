@@ -587,13 +587,18 @@ ResultSet readAll(Stmt& st) {
         rs.columns.append(c);
         types.append(c.type);
     }
+    readRows(st, row, types, rs);
+    return rs;
+}
+
+void readRows(Stmt& st, bool row, const QList<QMetaType::Type>& types, ResultSet& rs) {
+    const int n = int(types.size());
     for (; row; row = st.step()) {
         QVariantList values;
         values.reserve(n);
         for (int i = 0; i < n; ++i) values.append(st.typedValue(i, types[i]));
         rs.rows.append(std::move(values));
     }
-    // Columns without a declared type (expressions) take the type of their first non-null value.
     for (int i = 0; i < n; ++i) {
         if (rs.columns[i].type != QMetaType::UnknownType) continue;
         for (const auto& r : rs.rows) {
@@ -603,7 +608,6 @@ ResultSet readAll(Stmt& st) {
             }
         }
     }
-    return rs;
 }
 
 namespace {
