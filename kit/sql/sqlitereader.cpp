@@ -95,7 +95,6 @@ ResultReader::Header ResultReader::describe(sqlite3_stmt* st, const tsql::Step& 
         } else if (!c.table.isEmpty() && !c.baseName.isEmpty()) {
             describeBase(c);
         }
-        if (c.type == QMetaType::UnknownType) h.typeFromValues = true;
         h.readAs.append(c.type);
         h.columns.append(c);
     }
@@ -124,27 +123,7 @@ ResultSet ResultReader::read(lite::Stmt& st, const tsql::Step& step) {
     }
     const Header& h = it->second;
     rs.columns = h.columns;
-    const QMetaType::Type* readAs = h.readAs.constData();
-    for (; row; row = st.step()) {
-        // Each value is made in its slot: the slots start as NULLs, which own nothing, so one is
-        // built over without being destroyed first (no temporary, no move, no append).
-        QVariantList values(n);
-        QVariant* slot = values.data();
-        for (int i = 0; i < n; ++i) new (slot + i) QVariant(st.typedValue(i, readAs[i]));
-        rs.rows.append(std::move(values));
-    }
-    // Columns without a declared type (expressions) take the type of their first non-null value.
-    if (h.typeFromValues) {
-        for (int i = 0; i < n; ++i) {
-            if (rs.columns[i].type != QMetaType::UnknownType) continue;
-            for (const auto& r : rs.rows) {
-                if (!r[i].isNull()) {
-                    rs.columns[i].type = QMetaType::Type(r[i].typeId());
-                    break;
-                }
-            }
-        }
-    }
+    lite::readRows(st, row, h.readAs, rs);
     return rs;
 }
 
