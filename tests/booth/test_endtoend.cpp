@@ -40,16 +40,24 @@ constexpr double kEuroRate = 0.0275;  // euros for one lira, today
 // A logged-in booth on a fresh demo park, its register the simulator, and the cashier's hands.
 class Cashier {
   public:
-    explicit Cashier(sim::ServerOptions options = {}) : reg(options) {
+    // `split`: the booth splits receipts at 1195 lira from the stored sale, as the park's
+    // configuration can ask.
+    explicit Cashier(sim::ServerOptions options = {}, bool split = false) : reg(options) {
         booth.config(u"YazarKasa"_s, u"IP"_s, u"127.0.0.1"_s);
         booth.config(u"YazarKasa"_s, u"Port"_s, QString::number(reg.port()));
         booth.config(u"YazarKasa"_s, u"Satir Bekleme"_s, u"0"_s);
         booth.config(u"YazarKasa"_s, u"Hizmet Bedeli Bekleme"_s, u"0"_s);
         // The annual card alone is above the demo's receipt limit of 1200: this booth prints up
         // to 5000 on one receipt.
-        RawDb(booth.park().file())
-            .exec(
+        {
+            RawDb park(booth.park().file());
+            park.exec(
                 u"UPDATE STDCONFIG SET VALUESTR = '5000' WHERE KEYSTR = 'Yazarkasa Fis Limiti'"_s);
+            if (split)
+                park.exec(
+                    u"UPDATE STDCONFIG SET VALUESTR = '1' WHERE KEYSTR = "
+                    "'Yazarkasa Fislerini Fislimitine Gore Bolerek Kes'"_s);
+        }
         booth.scriptLogin(booth.login(1));
         form = booth.start();
         started = form->FormShow();
@@ -255,7 +263,7 @@ TEST(EndToEnd, TicketsAndACardPaidByCardAndCashThenAEuroSale) {
     ASSERT_FALSE(c.ctx().FRezOlusturudu);
     const qint64 first = c.ctx().LastOperationId;
     c.choose(c.sale().tsMisafir, 0);  // the new sale asks for the guests' origin again
-    c.add(sale::GrupBilet, kGunluk, c.sale().btnYetiskin, 1);
+    ASSERT_NO_FATAL_FAILURE(c.add(sale::GrupBilet, kGunluk, c.sale().btnYetiskin, 1));
     c.click(c.sale().btnBiletle);
     c.click(c.ticket().btnOdemeAl);
     ASSERT_EQ(c.form->currentPage(), 2) << c.said().toStdString();
@@ -315,6 +323,33 @@ TEST(EndToEnd, ARegisterDroppedMidReceiptCostsNoSaleAndPrintsOnce) {
     EXPECT_EQ(printed[0].linesText(), u"1:17 3:1483 1:8.5 3:491.5 2:2500"_s);
     EXPECT_EQ(printed[0].paymentsText(), u"0:2500 1:2000"_s);
     EXPECT_EQ(c.reg.ops().count(u"FisiKapat"_s), 1);
+}
+
+// The same sale on a booth that splits its receipts: the stored sale's receipt list, in receipts
+// of at most 1195 lira (a row above that alone), each paid with its rows' shares.
+TEST(EndToEnd, TheSameSaleSplitIntoReceiptsFromTheStoredSale) {
+    Cashier c({}, true);
+    ASSERT_TRUE(c.started) << c.said().toStdString();
+    ASSERT_TRUE(shell::appGlobals().SplitReceiptsByLimit);
+    ASSERT_NO_FATAL_FAILURE(c.sellTicketsAndCard());
+    EXPECT_TRUE(c.fisKes().isEmpty()) << c.said().toStdString();
+    EXPECT_TRUE(c.ctx().FFisKesildi);
+    const QList<JournalReceipt> printed = c.reg.receipts();
+    QStringList lines, payments;
+    double sum = 0, cash = 0, card = 0;
+    for (const JournalReceipt& r : printed) {
+        lines << r.linesText();
+        payments << r.paymentsText();
+        sum += r.toplam;
+        for (const JournalPayment& p : r.payments) (p.tip == 0 ? cash : card) += p.tutar;
+    }
+    // One row per guest; no two of them fit under 1195 together. The card share is spent on the
+    // first rows.
+    EXPECT_EQ(lines.join(u" | "_s), u"1:8.5 3:741.5 | 1:8.5 3:741.5 | 1:8.5 3:491.5 | 2:2500"_s);
+    EXPECT_EQ(payments.join(u" | "_s), u"1:750 | 1:750 | 1:500 | 0:2500"_s);
+    EXPECT_DOUBLE_EQ(sum, 4500);
+    EXPECT_DOUBLE_EQ(cash, 2500);
+    EXPECT_DOUBLE_EQ(card, 2000);
 }
 
 }  // namespace
