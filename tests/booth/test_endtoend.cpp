@@ -53,10 +53,8 @@ class Cashier {
             RawDb park(booth.park().file());
             park.exec(
                 u"UPDATE STDCONFIG SET VALUESTR = '5000' WHERE KEYSTR = 'Yazarkasa Fis Limiti'"_s);
-            if (split)
-                park.exec(
-                    u"UPDATE STDCONFIG SET VALUESTR = '1' WHERE KEYSTR = "
-                    "'Yazarkasa Fislerini Fislimitine Gore Bolerek Kes'"_s);
+            park.exec(u"UPDATE STDCONFIG SET VALUESTR = '"_s + (split ? u'1' : u'0') +
+                      u"' WHERE KEYSTR = 'Yazarkasa Fislerini Fislimitine Gore Bolerek Kes'"_s);
         }
         booth.scriptLogin(booth.login(1));
         form = booth.start();

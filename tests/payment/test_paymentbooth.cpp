@@ -139,6 +139,10 @@ TEST(PaymentInTheBooth, ReprintByGuestKey) {
     RegisterSim reg;
     booth.config(QStringLiteral("YazarKasa"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
     booth.config(QStringLiteral("YazarKasa"), QStringLiteral("Port"), QString::number(reg.port()));
+    // One receipt for the whole sale: this park does not split at the limit.
+    RawDb(booth.park().file())
+        .exec(QStringLiteral("UPDATE STDCONFIG SET VALUESTR = '0' WHERE KEYSTR = "
+                             "'Yazarkasa Fislerini Fislimitine Gore Bolerek Kes'"));
     booth.scriptLogin(booth.login(1));
     const auto form = booth.start();
     ASSERT_TRUE(form->FormShow());
