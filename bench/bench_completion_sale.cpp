@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include "bench/benchbooth.h"
+#include "bench/benchmain.h"
 #include "bench/benchpark.h"
 #include "bench/benchstats.h"
 #include "kit/data/memtable.h"
@@ -47,16 +49,6 @@ using bench::Samples;
 namespace B = sale::TBiletAlani;
 namespace K = sale::TKartAlani;
 
-class Host : public shell::BoothHost {
-  public:
-    QWidget window;
-    QWidget* mainWindow() override { return &window; }
-    void setStatusText(int, const QString&) override {}
-    void showPage(int) override {}
-    int currentPage() const override { return 2; }
-    void endProgram() override {}
-};
-
 class Payment : public shell::PaymentDesk {
   public:
     shell::PaymentSummary paymentSummary() const override {
@@ -79,11 +71,11 @@ QString copyPark(const QTemporaryDir& to) {
     return to.path();
 }
 
-struct Desk {
+struct Desk : bench::OnDemand<Desk> {
     QTemporaryDir dir;
     widgets::ScriptedDialogs dialogs;
     shell::Context ctx;
-    Host host;
+    bench::PageHost host{2};  // the payment page
     Payment payment;
     std::unique_ptr<sale::SalePage> sale;
     std::unique_ptr<sale::TicketPage> ticket;
@@ -96,21 +88,9 @@ struct Desk {
         const QString park = copyPark(dir);
         ctx.host = &host;
         ctx.payment = &payment;
-        ctx.FPortalId = QStringLiteral("282");
-        ctx.FTavroNo = QStringLiteral("1");
-        ctx.FTavroUrunFarkli = QStringLiteral("0");
-        ctx.FMarketSec = 1;
-        ctx.FYerli = QStringLiteral("1444");
-        ctx.FYabanci = QStringLiteral("1453");
-        ctx.FUserName = QStringLiteral("Kader Kasiyer");
-        ctx.FAdminLevel = 1;
         ctx.DB.setConnectionString(parkdb::connectionStringFor(park));
         direct.setConnectionString(parkdb::connectionStringFor(park));
-        // A session of the demo park's cashier, as the login makes one.
-        ctx.FSession = newGuid();
-        ctx.DB.execute(QStringLiteral("INSERT INTO PORTAL_SESSION (ID, PORTALID, USERID) "
-                                      "VALUES (:ID, 282, 4)"),
-                       {{QStringLiteral("ID"), u'{' + ctx.FSession + u'}'}});
+        bench::logInDemoCashier(ctx);
         sale = std::make_unique<sale::SalePage>(ctx, &host.window);
         ticket = std::make_unique<sale::TicketPage>(ctx, *sale, &host.window);
         completion = std::make_unique<sale::ReservationCompletion>(ctx, *sale, &host.window);
@@ -139,14 +119,6 @@ struct Desk {
         ticket.reset();
         sale.reset();
         ctx.payment = nullptr;
-    }
-    static std::unique_ptr<Desk>& instance() {
-        static std::unique_ptr<Desk> desk;
-        return desk;
-    }
-    static Desk& get() {
-        if (!instance()) instance() = std::make_unique<Desk>();
-        return *instance();
     }
 
     void persons(int group, int product, int type, int times) {
@@ -325,11 +297,5 @@ BENCHMARK(BM_Complete10In3)->Unit(benchmark::kMillisecond)->Iterations(400);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Desk::instance().reset();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv, {}, [] { Desk::instance().reset(); });
 }

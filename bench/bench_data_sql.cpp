@@ -1,7 +1,15 @@
-// Opening an SqlDataSet and reading every value, against the rawest code doing the same work: the
-// same statement prepared once on the same SQLite handle, reset, bound, stepped and every column
-// read. The two alternate open by open on one temporary file; each reports the median and p99 of
-// one open, and the ratios compare those.
+// Opening an SqlDataSet and reading every value, against two baselines on the same SQLite
+// handle, the three alternating open by open on one temporary file:
+//   sqlite  the rawest code: the same statement prepared once, reset, bound, stepped and every
+//           column read as SQLite holds it (text as UTF-8, no conversion);
+//   typed   the same prepared statement with every value read into the QVariant the dataset
+//           keeps (text to QString, the stamp to QDateTime) by the connection's own typed read:
+//           what any reader of Qt values must do at the least;
+//   kept    the typed read with the values kept as a list of rows, then read back row by row
+//           and freed: the least any store that holds its rows does.
+// Each side reports the median and p99 of one open; the ratios compare those. dataset/sqlite is
+// the whole cost; dataset/typed is what rows, fields, record buffers and the cursor add, and
+// dataset/kept what the dataset adds to holding the rows at all.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,6 +19,7 @@
 
 #include "bench/benchstats.h"
 #include "kit/data/sqldataset.h"
+#include "kit/sql/sqlite.h"
 
 using namespace tavro;
 using namespace tavro::data;
@@ -50,8 +59,15 @@ void BM_SqlDataSetOpenAgainstDirectRead(benchmark::State& state) {
         state.SkipWithError("no SQLite handle");
         return;
     }
-    bench::Samples direct, dataset;
-    int rawRows = 0, datasetRows = 0;
+    sql::lite::Stmt typed(h, rawText.constData());
+    // The types the connection reads these columns as.
+    std::vector<QMetaType::Type> types;
+    for (int i = 0; i < typed.columnCount(); ++i)
+        types.push_back(
+            sql::lite::typeFromDecl(QString::fromUtf8(sqlite3_column_decltype(typed.handle(), i))));
+
+    bench::Samples direct, typedRead, kept, dataset;
+    int rawRows = 0, typedRows = 0, keptRows = 0, datasetRows = 0;
     for (auto _ : state) {
         direct.time([&] {
             sqlite3_reset(raw);
@@ -66,6 +82,37 @@ void BM_SqlDataSetOpenAgainstDirectRead(benchmark::State& state) {
                 benchmark::DoNotOptimize(sqlite3_column_int64(raw, 4));
             }
         });
+        typedRead.time([&] {
+            typed.reset();
+            typed.bind(1, 0);
+            typedRows = 0;
+            const int n = int(types.size());
+            while (typed.step()) {
+                ++typedRows;
+                for (int c = 0; c < n; ++c) {
+                    QVariant v = typed.typedValue(c, types[size_t(c)]);
+                    benchmark::DoNotOptimize(v);
+                }
+            }
+        });
+        kept.time([&] {
+            typed.reset();
+            typed.bind(1, 0);
+            const int n = int(types.size());
+            QList<QVariantList> held;
+            while (typed.step()) {
+                QVariantList row;
+                row.reserve(n);
+                for (int c = 0; c < n; ++c) row.append(typed.typedValue(c, types[size_t(c)]));
+                held.append(std::move(row));
+            }
+            for (const QVariantList& row : held)
+                for (const QVariant& v : row) {
+                    QVariant copy = v;
+                    benchmark::DoNotOptimize(copy);
+                }
+            keptRows = int(held.size());
+        });
         dataset.time([&] {
             SqlDataSet q(&db);
             q.setCommandText(text);
@@ -78,15 +125,22 @@ void BM_SqlDataSetOpenAgainstDirectRead(benchmark::State& state) {
                 }
             datasetRows = q.recordCount();
         });
-        if (rawRows != rows || datasetRows != rows) state.SkipWithError("row counts differ");
+        if (rawRows != rows || typedRows != rows || keptRows != rows || datasetRows != rows)
+            state.SkipWithError("row counts differ");
     }
     sqlite3_finalize(raw);
     bench::reportRatio(state, "dataset", dataset, "sqlite", direct);
+    bench::reportRatio(state, "dataset", dataset, "typed", typedRead, "typed_");
+    bench::reportRatio(state, "dataset", dataset, "kept", kept, "kept_");
     std::printf(
-        "%d rows: SqlDataSet open p50 %.0f us, p99 %.0f us; prepared SQLite statement "
-        "p50 %.0f us, p99 %.0f us; ratio p50 %.2f, p99 %.2f\n",
+        "%d rows: SqlDataSet open p50 %.0f us, p99 %.0f us; prepared SQLite statement p50 %.0f "
+        "us, p99 %.0f us (ratio p50 %.2f, p99 %.2f); typed read p50 %.0f us, p99 %.0f us "
+        "(ratio p50 %.2f, p99 %.2f); kept rows p50 %.0f us, p99 %.0f us (ratio p50 %.2f, p99 "
+        "%.2f)\n",
         rows, dataset.median(), dataset.p99(), direct.median(), direct.p99(),
-        dataset.median() / direct.median(), dataset.p99() / direct.p99());
+        dataset.median() / direct.median(), dataset.p99() / direct.p99(), typedRead.median(),
+        typedRead.p99(), dataset.median() / typedRead.median(), dataset.p99() / typedRead.p99(),
+        kept.median(), kept.p99(), dataset.median() / kept.median(), dataset.p99() / kept.p99());
 }
 BENCHMARK(BM_SqlDataSetOpenAgainstDirectRead)
     ->Arg(100)

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/benchmain.h"
 #include "bench/benchpark.h"
 #include "bench/benchstats.h"
 #include "dataset/tddset.h"
@@ -145,11 +146,8 @@ BENCHMARK(BM_GroupPost1000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    parkdb::installEmbeddedPlatform();
-    benchmark::Initialize(&argc, argv);
-    parkDir();  // generate (or reuse) the park before any timing starts
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        parkdb::installEmbeddedPlatform();
+        parkDir();  // generate (or reuse) the park before any timing starts
+    });
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/benchmain.h"
 #include "bench/benchstats.h"
 #include "kit/os/clock.h"
 #include "parkdb/demo.h"
@@ -111,10 +112,4 @@ BENCHMARK(BM_LoginWhileSevenBoothsSell)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/benchbooth.h"
+#include "bench/benchmain.h"
 #include "bench/benchstats.h"
 #include "kit/data/displayformat.h"
 #include "kit/os/clock.h"
@@ -41,21 +43,11 @@ namespace {
 using namespace tavro;
 using bench::Samples;
 
-class Host : public shell::BoothHost {
-  public:
-    QWidget window;
-    QWidget* mainWindow() override { return &window; }
-    void setStatusText(int, const QString&) override {}
-    void showPage(int) override {}
-    int currentPage() const override { return 2; }
-    void endProgram() override {}
-};
-
-struct Desk {
+struct Desk : bench::OnDemand<Desk> {
     QTemporaryDir dir;
     widgets::ScriptedDialogs dialogs;
     shell::Context ctx;
-    Host host;
+    bench::PageHost host{2};  // the payment page
     std::unique_ptr<payment::PaymentPage> page;
 
     Desk() {
@@ -78,10 +70,6 @@ struct Desk {
     void setTotal(double t) {
         ctx.FSepetToplam = t;
         page->basketTotalChanged(t);
-    }
-    static Desk& get() {
-        static Desk d;
-        return d;
     }
 };
 
@@ -202,10 +190,5 @@ BENCHMARK(BM_CardCap)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenCap)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv, {}, [] { Desk::instance().reset(); });
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/benchmain.h"
 #include "bench/benchstats.h"
 #include "kit/data/memtable.h"
 #include "kit/fiscal/tyazarkasa.h"
@@ -134,10 +135,4 @@ BENCHMARK(BM_BasketReceiptVsBareLines)->Iterations(1000)->Unit(benchmark::kMicro
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tavro::bench::runBenchmarks(argc, argv); }

@@ -16,16 +16,16 @@
 // Everything runs inside one transaction that is rolled back, so the cached park stays as it
 // was. TAVRO_BENCH_GUESTS sets the park's number of guests (default 1000000).
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QLabel>
-#include <QUuid>
 
+#include "bench/benchbooth.h"
+#include "bench/benchmain.h"
 #include "bench/benchpark.h"
+#include "bench/benchraw.h"
 #include "bench/benchstats.h"
 #include "kit/data/displayformat.h"
-#include "kit/sql/tsql.h"
 #include "kit/widgets/datewheel.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/radiogroup.h"
@@ -43,91 +43,19 @@ namespace {
 using namespace tavro;
 using bench::Samples;
 
-class Host : public shell::BoothHost {
-  public:
-    QWidget window;
-    QWidget* mainWindow() override { return &window; }
-    void setStatusText(int, const QString&) override {}
-    void showPage(int) override {}
-    int currentPage() const override { return 0; }
-    void endProgram() override {}
-};
-
-// A raw prepared statement of the SQLite text the connection would run for `tsqlText`.
-class RawStatement {
-  public:
-    RawStatement(sqlite3* db, const QString& tsqlText) {
-        const sql::tsql::Plan plan = sql::tsql::translate(tsqlText);
-        const QByteArray text = plan.steps.first().sql.toUtf8();
-        if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                               &m_stmt, nullptr) != SQLITE_OK)
-            throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    ~RawStatement() { sqlite3_finalize(m_stmt); }
-    RawStatement(const RawStatement&) = delete;
-    RawStatement& operator=(const RawStatement&) = delete;
-
-    // Binds `params` by name, runs the statement and reads every column of every row.
-    int run(const QVariantMap& params) {
-        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
-            const int i =
-                sqlite3_bind_parameter_index(m_stmt, (u':' + it.key()).toUtf8().constData());
-            if (i <= 0) continue;
-            const QVariant& v = it.value();
-            if (v.isNull()) {
-                sqlite3_bind_null(m_stmt, i);
-            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
-                sqlite3_bind_int64(m_stmt, i, v.toLongLong());
-            } else if (v.typeId() == QMetaType::Double) {
-                sqlite3_bind_double(m_stmt, i, v.toDouble());
-            } else if (v.typeId() == QMetaType::QDateTime) {
-                const QByteArray t =
-                    v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
-                sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            } else {
-                const QByteArray t = v.toString().toUtf8();
-                sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-        }
-        int rows = 0;
-        while (sqlite3_step(m_stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(m_stmt); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(m_stmt, c));
-            ++rows;
-        }
-        sqlite3_reset(m_stmt);
-        return rows;
-    }
-
-  private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
 // The sale page on the large park, logged in, inside a transaction rolled back at exit.
-struct Desk {
+struct Desk : bench::OnDemand<Desk> {
     widgets::ScriptedDialogs dialogs;
     shell::Context ctx;
-    Host host;
+    bench::PageHost host{0};  // the sale page
     std::unique_ptr<sale::SalePage> page;
 
     Desk() {
         parkdb::installEmbeddedPlatform();
         ctx.host = &host;
-        ctx.FPortalId = QStringLiteral("282");
-        ctx.FTavroNo = QStringLiteral("1");
-        ctx.FTavroUrunFarkli = QStringLiteral("0");
-        ctx.FMarketSec = 1;
-        ctx.FYerli = QStringLiteral("1444");
-        ctx.FYabanci = QStringLiteral("1453");
         ctx.DB.setConnectionString(parkdb::connectionStringFor(bench::parkDir()));
         ctx.DB.beginTransaction();
-        // A session of the demo park's cashier, as the login makes one.
-        ctx.FSession = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        ctx.DB.execute(QStringLiteral("INSERT INTO PORTAL_SESSION (ID, PORTALID, USERID) "
-                                      "VALUES (:ID, 282, 4)"),
-                       {{QStringLiteral("ID"), u'{' + ctx.FSession + u'}'}});
-        ctx.FUserName = QStringLiteral("Kader Kasiyer");
-        ctx.FAdminLevel = 1;
+        bench::logInDemoCashier(ctx);
         page = std::make_unique<sale::SalePage>(ctx, &host.window);
         page->resize(1024, 720);
         page->applyDateLimits();
@@ -140,15 +68,6 @@ struct Desk {
     ~Desk() {
         page.reset();
         ctx.DB.rollback();
-    }
-    // Made on first use; gone before the application is (its widgets need it).
-    static std::unique_ptr<Desk>& instance() {
-        static std::unique_ptr<Desk> desk;
-        return desk;
-    }
-    static Desk& get() {
-        if (!instance()) instance() = std::make_unique<Desk>();
-        return *instance();
     }
     bool select(int product) {
         const int i = page->tcTasksState->indexOfTag(product);
@@ -169,8 +88,8 @@ void addPerson(benchmark::State& state, bool firstOnLine) {
     d.select(4920);
     const QVariantMap sessionParams = sale::oturumAcenteParametreleri(d.ctx.FSession, QVariant());
     const QVariantMap priceParams = sale::fiyatParametreleri(d.priceRequest(4920));
-    RawStatement rawSession(d.ctx.DB.sqliteHandle(), sale::oturumAcenteSorgusu());
-    RawStatement rawPrice(d.ctx.DB.sqliteHandle(), sale::fiyatSorgusu());
+    bench::RawStatement rawSession(d.ctx.DB.sqliteHandle(), sale::oturumAcenteSorgusu());
+    bench::RawStatement rawPrice(d.ctx.DB.sqliteHandle(), sale::fiyatSorgusu());
     Samples page, kitsql, raw;
     d.page->btnKisiSecClick(sale::Yetiskin);  // warm: statements prepared on every side
     for (auto _ : state) {
@@ -214,7 +133,7 @@ void BM_SwitchGroup300(benchmark::State& state) {
     const QString query = sale::urunSorgusu(sale::GrupBilet, false);
     const QVariantMap params =
         sale::urunParametreleri(d.ctx.FPortalId, d.page->dtPicker->date(), d.ctx.FTavroNo);
-    RawStatement rawQuery(d.ctx.DB.sqliteHandle(), query);
+    bench::RawStatement rawQuery(d.ctx.DB.sqliteHandle(), query);
     Samples page, kitsql, raw;
     for (auto _ : state) {
         page.time([&] {
@@ -302,11 +221,5 @@ BENCHMARK(BM_SwitchGroup300)->Iterations(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Totals50)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Desk::instance().reset();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv, {}, [] { Desk::instance().reset(); });
 }

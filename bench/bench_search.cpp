@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "bench/benchmain.h"
 #include "bench/benchpark.h"
+#include "bench/benchraw.h"
 #include "bench/benchstats.h"
 #include "kit/os/clock.h"
 #include "kit/sql/connection.h"
@@ -55,17 +57,6 @@ const QList<Search>& searches() {
     return list;
 }
 
-int stepAll(sql::lite::Stmt& st) {
-    int rows = 0;
-    const int n = st.columnCount();
-    while (st.step()) {
-        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(st.value(i));
-        ++rows;
-    }
-    st.reset();
-    return rows;
-}
-
 void BM_Search(benchmark::State& state) {
     const Search& s = searches().at(int(state.range(0)));
     state.SetLabel(s.name);
@@ -77,7 +68,7 @@ void BM_Search(benchmark::State& state) {
     int rows = conn.execute(statement).rowCount();  // prepared and cached for both sides
     bench::Samples searched, baseline;
     for (auto _ : state) {
-        baseline.time([&] { stepAll(raw); });
+        baseline.time([&] { bench::stepAll(raw); });
         searched.time([&] { rows = conn.execute(statement).rowCount(); });
     }
     state.counters["rows"] = rows;
@@ -88,11 +79,8 @@ BENCHMARK(BM_Search)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(1
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    parkdb::installEmbeddedPlatform();
-    benchmark::Initialize(&argc, argv);
-    bench::parkDir();  // generate (or reuse) the park before any timing starts
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        parkdb::installEmbeddedPlatform();
+        bench::parkDir();  // generate (or reuse) the park before any timing starts
+    });
 }

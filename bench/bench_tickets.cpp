@@ -17,11 +17,13 @@
 #include <QApplication>
 #include <QStackedWidget>
 
+#include "bench/benchbooth.h"
+#include "bench/benchmain.h"
 #include "bench/benchpark.h"
+#include "bench/benchraw.h"
 #include "bench/benchstats.h"
 #include "kit/data/memtable.h"
 #include "kit/os/clock.h"
-#include "kit/sql/tsql.h"
 #include "kit/widgets/dialogs.h"
 #include "parkdb/parkdb.h"
 #include "sale/guesttables.h"
@@ -48,7 +50,7 @@ class Host : public shell::BoothHost {
     void endProgram() override {}
 };
 
-struct Desk {
+struct Desk : bench::OnDemand<Desk> {
     widgets::ScriptedDialogs dialogs;
     shell::Context ctx;
     Host host;
@@ -79,14 +81,6 @@ struct Desk {
         ticket.reset();
         sale.reset();
         ctx.DB.rollback();
-    }
-    static std::unique_ptr<Desk>& instance() {
-        static std::unique_ptr<Desk> desk;
-        return desk;
-    }
-    static Desk& get() {
-        if (!instance()) instance() = std::make_unique<Desk>();
-        return *instance();
     }
 };
 
@@ -176,29 +170,16 @@ void BM_BuildRecords200(benchmark::State& state) {
     bench::reportRatio(state, "page", page, "loop", loop);
 }
 
-// The raw prepared statement of the SQLite text the connection runs for `tsqlText`.
-class RawStatement {
-  public:
-    RawStatement(sqlite3* db, const QString& tsqlText) {
-        const QByteArray text = sql::tsql::translate(tsqlText).steps.first().sql.toUtf8();
-        if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                               &m_stmt, nullptr) != SQLITE_OK)
-            throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    ~RawStatement() { sqlite3_finalize(m_stmt); }
-    RawStatement(const RawStatement&) = delete;
-    RawStatement& operator=(const RawStatement&) = delete;
-    bool run(const QByteArray& number) {
-        for (int i = 1; i <= sqlite3_bind_parameter_count(m_stmt); ++i)
-            sqlite3_bind_text(m_stmt, i, number.constData(), int(number.size()), SQLITE_STATIC);
-        const bool black = sqlite3_step(m_stmt) == SQLITE_ROW && sqlite3_column_int(m_stmt, 0) == 1;
-        sqlite3_reset(m_stmt);
-        return black;
-    }
-
-  private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
+// The blacklist statement on its own: `number` bound to every parameter, true for a blacklisted
+// guest.
+bool rawKaraListe(bench::RawStatement& raw, const QByteArray& number) {
+    sqlite3_stmt* st = raw.handle();
+    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i)
+        sqlite3_bind_text(st, i, number.constData(), int(number.size()), SQLITE_STATIC);
+    const bool black = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+    sqlite3_reset(st);
+    return black;
+}
 
 void BM_KaraListe(benchmark::State& state) {
     Desk& d = Desk::get();
@@ -213,12 +194,12 @@ void BM_KaraListe(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) numbers << QString::number(99900000000LL + i);
     std::vector<QByteArray> utf8;
     for (const QString& n : numbers) utf8.push_back(n.toUtf8());
-    RawStatement raw(d.ctx.DB.sqliteHandle(), shell::karaListeSorgusu());
+    bench::RawStatement raw(d.ctx.DB.sqliteHandle(), shell::karaListeSorgusu());
     // Every number read once on both sides first, so that neither side pays for bringing the
     // park's pages into memory; then the side that goes first alternates.
     for (size_t k = 0; k < utf8.size(); ++k) {
         shell::KaraListe(d.ctx.DB, numbers[qsizetype(k)]);
-        raw.run(utf8[k]);
+        rawKaraListe(raw, utf8[k]);
     }
     Samples page, rawSide;
     int found = 0, foundRaw = 0;
@@ -228,7 +209,7 @@ void BM_KaraListe(benchmark::State& state) {
         auto ours = [&] {
             page.time([&] { found += shell::KaraListe(d.ctx.DB, numbers[qsizetype(k)]); });
         };
-        auto bare = [&] { rawSide.time([&] { foundRaw += raw.run(utf8[k]); }); };
+        auto bare = [&] { rawSide.time([&] { foundRaw += rawKaraListe(raw, utf8[k]); }); };
         if (i++ % 2 == 0) {
             ours();
             bare();
@@ -247,11 +228,5 @@ BENCHMARK(BM_BuildRecords200)->Iterations(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KaraListe)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Desk::instance().reset();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv, {}, [] { Desk::instance().reset(); });
 }

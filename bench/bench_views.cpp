@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/benchmain.h"
 #include "bench/benchpark.h"
+#include "bench/benchraw.h"
 #include "bench/benchstats.h"
 #include "kit/os/clock.h"
 #include "kit/sql/sqlite.h"
@@ -59,18 +61,6 @@ Park& park() {
     return p;
 }
 
-// Steps through every row, reading every column, as a dataset does.
-int stepAll(sql::lite::Stmt& st) {
-    int rows = 0;
-    const int n = st.columnCount();
-    while (st.step()) {
-        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(st.value(i));
-        ++rows;
-    }
-    st.reset();
-    return rows;
-}
-
 // Runs `view` and `base` alternately with the same key and reports both per operation
 // (view_*, base_*) and the ratios of their medians and 99th percentiles.
 void compare(benchmark::State& state, const char* view, const char* base, const QStringList& keys) {
@@ -83,11 +73,11 @@ void compare(benchmark::State& state, const char* view, const char* base, const 
         int rv = 0, rb = 0;
         tv.time([&] {
             if (!key.isNull()) v.bind(1, key);
-            rv = stepAll(v);
+            rv = bench::stepAll(v);
         });
         tb.time([&] {
             if (!key.isNull()) b.bind(1, key);
-            rb = stepAll(b);
+            rb = bench::stepAll(b);
         });
         if (rv != rb) state.SkipWithError("view and base query returned different row counts");
         ++n;
@@ -138,11 +128,8 @@ BENCHMARK(BM_CardListByIdNo);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    parkdb::installEmbeddedPlatform();
-    benchmark::Initialize(&argc, argv);
-    park();  // generate (or reuse) the park before any timing starts
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        parkdb::installEmbeddedPlatform();
+        park();  // generate (or reuse) the park before any timing starts
+    });
 }

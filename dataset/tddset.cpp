@@ -88,6 +88,7 @@ void TDDSet::DoBeforeOpen() {
 void TDDSet::DoAfterOpen() {
     SqlDataSet::DoAfterOpen();
     InitDefaultValues();
+    applyCatalogDefaults();
 }
 
 void TDDSet::DoAfterClose() {
@@ -194,13 +195,22 @@ void TDDSet::InitDefaultValues() {
         for (int r = 0; r < rs.rowCount(); ++r) {
             const QVariant d = rs.value(r, QStringLiteral("COLUMN_DEFAULT"));
             if (d.isNull()) continue;
-            Field* f = findField(rs.value(r, QStringLiteral("COLUMN_NAME")).toString());
+            const Field* f = findField(rs.value(r, QStringLiteral("COLUMN_NAME")).toString());
             if (!f || f->readOnly() || !f->defaultExpression().isEmpty()) continue;
-            f->setDefaultExpression(
-                defaultExpressionFromCatalog(f->dataType(), d.toString(), separator));
+            m_catalogDefaults.append(
+                {f->fieldName(),
+                 defaultExpressionFromCatalog(f->dataType(), d.toString(), separator)});
         }
     } catch (const std::exception&) {
         // Defaults are a convenience: a catalogue that cannot be read leaves the dataset as it is.
+    }
+}
+
+void TDDSet::applyCatalogDefaults() {
+    for (const auto& [name, expression] : m_catalogDefaults) {
+        Field* f = findField(name);
+        if (f && !f->readOnly() && f->defaultExpression().isEmpty())
+            f->setDefaultExpression(expression);
     }
 }
 

@@ -147,6 +147,7 @@ class TDDSet : public tavro::data::SqlDataSet {
     void collectModifiedFields();
     bool keyFieldQualifies(const tavro::data::Field* f) const;
     void clearChangeLists();
+    void applyCatalogDefaults();
 
     // Change log (tddsetlog.cpp).
     struct LogRow {
@@ -163,6 +164,9 @@ class TDDSet : public tavro::data::SqlDataSet {
     void restorePendingLists();
 
     TDDTransaction* m_transaction = nullptr;
+    // Column defaults read from the catalogue (field name, default expression): read once, set
+    // again after every open, as a reopen renews the fields' declarations.
+    QList<std::pair<QString, QString>> m_catalogDefaults;
 
     QList<QVariant> FDeletedRecords;
     QList<tavro::data::Bookmark> FInsertedRecords;

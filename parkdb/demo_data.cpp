@@ -86,7 +86,7 @@ INSERT INTO PACKAGETOUR_CAMPAIGN_CODE (PORTALID, CAMPAIGNID, CODE, ISUSED) VALUE
  (282, 37, 'VND2000001', 0), (282, 75, '5321234567AB12CD34', 0);
 
 INSERT INTO STDCONFIG (PROGNAME, SECTIONSTR, KEYSTR, VALUESTR) VALUES
- ('Tavro', 'Tavro', 'Yazarkasa Fislerini Fislimitine Gore Bolerek Kes', '0'),
+ ('Tavro', 'Tavro', 'Yazarkasa Fislerini Fislimitine Gore Bolerek Kes', '1'),
  ('Tavro', 'Tavro', 'Yazarkasa Fis Limiti', '1200');
 
 INSERT INTO PORTAL_CONFIG (PORTALID, KEYSTR, VALUESTR) VALUES

@@ -13,6 +13,7 @@
 #include "kit/data/memtable.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/guard.h"
+#include "payment/dialogparts.h"
 #include "shell/context.h"
 #include "shell/invoicetable.h"
 
@@ -45,14 +46,6 @@ QComboBox* choice(const QString& name, const QString& label,
     return c;
 }
 
-QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(text);
-    b->setMinimumSize(110, 44);
-    return b;
-}
-
 }  // namespace
 
 TFFatura::TFFatura(shell::Context& context, QWidget* p)
@@ -61,8 +54,8 @@ TFFatura::TFFatura(shell::Context& context, QWidget* p)
                         {{"Kurum", shell::Kurum}, {"Şahıs", shell::Sahis}}, this)),
       cbFATURATIPI(choice(QStringLiteral("cbFATURATIPI"), QStringLiteral("Fatura Türü"),
                           {{"E-Fatura", shell::EFatura}, {"E-Arşiv", shell::EArsiv}}, this)),
-      cxButton1(button(QStringLiteral("cxButton1"), QStringLiteral("Kaydet"), this)),
-      cxButton2(button(QStringLiteral("cxButton2"), QStringLiteral("Vazgeç"), this)),
+      cxButton1(dialogButton(QStringLiteral("cxButton1"), QStringLiteral("Kaydet"), this)),
+      cxButton2(dialogButton(QStringLiteral("cxButton2"), QStringLiteral("Vazgeç"), this)),
       m_ctx(context) {
     shell::declareTFatura(m_ctx.TFatura);
 
@@ -101,15 +94,9 @@ TFFatura::TFFatura(shell::Context& context, QWidget* p)
     auto* groups = new QHBoxLayout;
     groups->addWidget(alici);
     groups->addWidget(iletisim);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cxButton1);
-    buttons->addWidget(cxButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
+    auto* layout = dialogLayout(*this);
     layout->addLayout(groups);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({cxButton1, cxButton2}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
                    ~Qt::WindowContextHelpButtonHint);
@@ -250,9 +237,7 @@ void TFFatura::setVisible(bool visible) {
     // a font of another size costs as much as the rest of the dialog.
     if (visible && !m_fontSet) {
         m_fontSet = true;
-        QFont f = font();
-        f.setPointSize(std::max(f.pointSize(), 11));
-        setFont(f);
+        useReadableFont(*this);
     }
     widgets::FrameWindow::setVisible(visible);
 }

@@ -14,6 +14,7 @@
 #include "kit/data/displayformat.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/guard.h"
+#include "payment/dialogparts.h"
 #include "payment/receiptprinter.h"
 #include "shell/appglobals.h"
 #include "shell/context.h"
@@ -56,14 +57,6 @@ QLineEdit* amount(const QString& name, const QString& label, QWidget* parent) {
     return e;
 }
 
-QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(text);
-    b->setMinimumSize(110, 44);
-    return b;
-}
-
 double value(const data::DataSet& q, int row, QStringView field) {
     return q.valueAt(row, q.fieldByName(field)).toDouble();
 }
@@ -78,8 +71,8 @@ TFFisBas::TFFisBas(shell::Context& context, ReceiptPrinter& printer, QWidget* p)
       grdSatirlar(new QTableView(this)),
       txtKKarti(amount(QStringLiteral("txtKKarti"), QStringLiteral("Kredi Kartı"), this)),
       txtNakit(amount(QStringLiteral("txtNakit"), QStringLiteral("Nakit"), this)),
-      btnTamam(button(QStringLiteral("btnTamam"), QStringLiteral("Tamam"), this)),
-      btnIptal(button(QStringLiteral("btnIptal"), QStringLiteral("İptal"), this)),
+      btnTamam(dialogButton(QStringLiteral("btnTamam"), QStringLiteral("Tamam"), this)),
+      btnIptal(dialogButton(QStringLiteral("btnIptal"), QStringLiteral("İptal"), this)),
       m_ctx(context),
       m_printer(printer) {
     Q.setName(QStringLiteral("Q"));
@@ -124,23 +117,15 @@ TFFisBas::TFFisBas(shell::Context& context, ReceiptPrinter& printer, QWidget* p)
     grdSatirlar->horizontalHeader()->setStretchLastSection(true);
     grdSatirlar->setMinimumSize(360, 200);
 
-    QFont f = font();
-    f.setPointSize(std::max(f.pointSize(), 11));
-    setFont(f);
+    useReadableFont(*this);
     auto* amounts = new QFormLayout;
     amounts->addRow(QStringLiteral("Kredi Kartı :"), txtKKarti);
     amounts->addRow(QStringLiteral("Nakit :"), txtNakit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnTamam);
-    buttons->addWidget(btnIptal);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
+    auto* layout = dialogLayout(*this);
     layout->addWidget(lblOnay);
     layout->addWidget(grdSatirlar, 1);
     layout->addLayout(amounts);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({btnTamam, btnIptal}));
     btnTamam->setEnabled(false);
 
     connect(btnTamam, &QPushButton::clicked, this, &QDialog::accept);

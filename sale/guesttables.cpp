@@ -21,56 +21,35 @@ struct Def {
     int size;
 };
 
-// Fields both tables share, with their sizes in the ticket table.
-const Def kBiletDefs[] = {
-    {"GECERLILIK", FieldType::ftDate, 0},
-    {"KURUMADI", FieldType::ftString, 250},
-    {"BILETTIPI", FieldType::ftString, 50},
-    {"FIYATI", FieldType::ftFloat, 0},
-    {"ISLEMONYAKODU", FieldType::ftString, 30},
-    {"GUID", FieldType::ftString, 50},
-    {"DUZENLEYEN", FieldType::ftString, 200},
-    {"RESIM", FieldType::ftGraphic, 0},
-    {"ANAHTAR", FieldType::ftString, 100},
-    {"AD", FieldType::ftString, 100},
-    {"SOYAD", FieldType::ftString, 100},
-    {"YAZDIRILDI", FieldType::ftBoolean, 0},
+// The fields both tables begin with.
+const Def kOrtakDefs[] = {
+    {"GECERLILIK", FieldType::ftDate, 0},       {"KURUMADI", FieldType::ftString, 250},
+    {"BILETTIPI", FieldType::ftString, 50},     {"FIYATI", FieldType::ftFloat, 0},
+    {"ISLEMONYAKODU", FieldType::ftString, 30}, {"GUID", FieldType::ftString, 50},
+    {"DUZENLEYEN", FieldType::ftString, 200},   {"RESIM", FieldType::ftGraphic, 0},
+    {"ANAHTAR", FieldType::ftString, 100},      {"AD", FieldType::ftString, 100},
+    {"SOYAD", FieldType::ftString, 100},        {"YAZDIRILDI", FieldType::ftBoolean, 0},
     {"KISITIPI", FieldType::ftString, 30},
-    {"SEPETANAHTARI", FieldType::ftString, 150},
-    {"SIRANO", FieldType::ftString, 100},
-    {"HIZMETBEDELI", FieldType::ftFloat, 0},
-    {"BILETBEDELI", FieldType::ftFloat, 0},
-    {"BILETTIPISECENEK", FieldType::ftString, 100},
-    {"BILETTIPIYETKILI", FieldType::ftString, 150},
-    {"GORUNEN_FIYAT", FieldType::ftFloat, 0},
-    {"GORUNEN_FIRMAADI", FieldType::ftString, 150},
-    {"GORUNEN_URUNADI", FieldType::ftString, 250},
-    {"KAMPANYAADI", FieldType::ftString, 200},
-    {"URUNADI", FieldType::ftString, 200},
-    {"KISITIPACIKLAMA", FieldType::ftString, 200},
-    {"SATISTARIHI", FieldType::ftDateTime, 0},
-    {"MISAFIRTIPACIKLAMA", FieldType::ftString, 20},
-    {"OPERATIONID", FieldType::ftInteger, 0},
-    {"RESID", FieldType::ftInteger, 0},
-    {"PROMOCODE", FieldType::ftString, 15},
-    {"PLU", FieldType::ftInteger, 0},
 };
-static_assert(std::size(kBiletDefs) == TBiletAlani::Sayisi);
+static_assert(std::size(kOrtakDefs) == TBiletAlani::KISITIPI + 1 &&
+              int(TBiletAlani::KISITIPI) == int(TKartAlani::KISITIPI));
 
+// The ticket table's own fields.
+const Def kBiletDefs[] = {
+    {"SEPETANAHTARI", FieldType::ftString, 150},    {"SIRANO", FieldType::ftString, 100},
+    {"HIZMETBEDELI", FieldType::ftFloat, 0},        {"BILETBEDELI", FieldType::ftFloat, 0},
+    {"BILETTIPISECENEK", FieldType::ftString, 100}, {"BILETTIPIYETKILI", FieldType::ftString, 150},
+    {"GORUNEN_FIYAT", FieldType::ftFloat, 0},       {"GORUNEN_FIRMAADI", FieldType::ftString, 150},
+    {"GORUNEN_URUNADI", FieldType::ftString, 250},  {"KAMPANYAADI", FieldType::ftString, 200},
+    {"URUNADI", FieldType::ftString, 200},          {"KISITIPACIKLAMA", FieldType::ftString, 200},
+    {"SATISTARIHI", FieldType::ftDateTime, 0},      {"MISAFIRTIPACIKLAMA", FieldType::ftString, 20},
+    {"OPERATIONID", FieldType::ftInteger, 0},       {"RESID", FieldType::ftInteger, 0},
+    {"PROMOCODE", FieldType::ftString, 15},         {"PLU", FieldType::ftInteger, 0},
+};
+static_assert(std::size(kOrtakDefs) + std::size(kBiletDefs) == TBiletAlani::Sayisi);
+
+// The card table's own fields.
 const Def kKartDefs[] = {
-    {"GECERLILIK", FieldType::ftDate, 0},
-    {"KURUMADI", FieldType::ftString, 250},
-    {"BILETTIPI", FieldType::ftString, 50},
-    {"FIYATI", FieldType::ftFloat, 0},
-    {"ISLEMONYAKODU", FieldType::ftString, 30},
-    {"GUID", FieldType::ftString, 50},
-    {"DUZENLEYEN", FieldType::ftString, 200},
-    {"RESIM", FieldType::ftGraphic, 0},
-    {"ANAHTAR", FieldType::ftString, 100},
-    {"AD", FieldType::ftString, 100},
-    {"SOYAD", FieldType::ftString, 100},
-    {"YAZDIRILDI", FieldType::ftBoolean, 0},
-    {"KISITIPI", FieldType::ftString, 30},
     {"GORUNEN_FIYAT", FieldType::ftFloat, 0},
     {"GORUNEN_URUNADI", FieldType::ftString, 250},
     {"SEPETANAHTARI", FieldType::ftString, 150},
@@ -92,18 +71,21 @@ const Def kKartDefs[] = {
     {"GUESTID", FieldType::ftInteger, 0},
     {"GUNSAYISI", FieldType::ftInteger, 0},
 };
-static_assert(std::size(kKartDefs) == TKartAlani::Sayisi);
+static_assert(std::size(kOrtakDefs) + std::size(kKartDefs) == TKartAlani::Sayisi);
 
+// The shared fields, then the table's own `defs`; field `siraNo` is the calculated one.
 template <size_t N>
 void declare(data::MemTable& t, const Def (&defs)[N], int siraNo) {
     if (!t.fieldDefs().isEmpty()) return;
-    for (size_t i = 0; i < N; ++i) {
-        const Def& d = defs[i];
-        if (int(i) == siraNo)
+    int i = 0;
+    auto add = [&](const Def& d) {
+        if (i++ == siraNo)
             t.addCalcFieldDef(QLatin1String(d.name), d.type, d.size);
         else
             t.addFieldDef(QLatin1String(d.name), d.type, d.size);
-    }
+    };
+    for (const Def& d : kOrtakDefs) add(d);
+    for (const Def& d : defs) add(d);
     t.OnCalcFields = [siraNo](data::DataSet& ds) {
         const int n = ds.calcRecNo();
         ds.field(siraNo)->setAsString(

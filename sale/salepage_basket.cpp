@@ -41,16 +41,6 @@ void warn(const QString& text) { Dialogs::instance().message(text, MessageKind::
 
 const QString kKampanyaTamam = QStringLiteral("Kampanya Kişi Sayısı Tamamlandı.");
 
-// Values of the basket's integer and float fields as they are stored (NULL reads 0); the totals
-// read three of them per line at every change of the basket.
-int intOf(const QVariant& v) {
-    return v.typeId() == QMetaType::Int ? *static_cast<const int*>(v.constData()) : v.toInt();
-}
-double doubleOf(const QVariant& v) {
-    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData())
-                                           : v.toDouble();
-}
-
 // Keeps a dataset's controls still for the lifetime of the scope.
 class ControlsFrozen {
   public:
@@ -376,13 +366,14 @@ void SalePage::SepetToplamHesapla() {
     QVarLengthArray<std::pair<int, int>, 16> adetler;
     const int n = sepet.active() ? sepet.recordCount() : 0;
     if (n > 0) {
-        const data::Field* urun = sepet.field(A::URUNID);
-        const data::Field* miktar = sepet.field(A::MIKTAR);
-        const data::Field* fiyat = sepet.field(A::FIYAT);
+        // Read in place: a copy of every value costs more than the sum itself.
+        const data::ColumnValues urun = sepet.column(sepet.field(A::URUNID));
+        const data::ColumnValues miktar = sepet.column(sepet.field(A::MIKTAR));
+        const data::ColumnValues fiyat = sepet.column(sepet.field(A::FIYAT));
         for (int r = 0; r < n; ++r) {
-            const int adet = intOf(sepet.valueAt(r, miktar));
-            toplam += adet * doubleOf(sepet.valueAt(r, fiyat));
-            const int id = intOf(sepet.valueAt(r, urun));
+            const int adet = miktar.asInteger(r);
+            toplam += adet * fiyat.asFloat(r);
+            const int id = urun.asInteger(r);
             auto it = std::find_if(adetler.begin(), adetler.end(),
                                    [id](const auto& p) { return p.first == id; });
             if (it == adetler.end())

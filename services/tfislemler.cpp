@@ -21,22 +21,11 @@
 #include "kit/widgets/guard.h"
 #include "kit/widgets/modalrunner.h"
 #include "kit/widgets/waitdialog.h"
+#include "services/windowcontrols.h"
 #include "shell/config.h"
 #include "shell/context.h"
 
 namespace tavro::services {
-
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
 
 TFIslemler::TFIslemler(shell::Context& context, QWidget* p)
     : widgets::FrameWindow(QStringLiteral("FIslemler"), QStringLiteral("İşlemler"), p),
@@ -91,14 +80,14 @@ void TFIslemler::buildPages() {
     dbKaraListeSebep->setMaxLength(250);
     dbKaraListeSebep->setEnabled(false);
     karaForm->addRow(cbKaraListe, dbKaraListeSebep);
-    btnKaydet = button(kara, "btnKaydet", QStringLiteral("Kaydet"));
+    btnKaydet = windowButton(kara, "btnKaydet", QStringLiteral("Kaydet"));
     karaForm->addRow(QString(), btnKaydet);
     pcIslemler->addTab(kara, QStringLiteral("Kara Liste"));
 
     auto* iade = new QWidget;
     iade->setObjectName(QStringLiteral("tsIade"));
     auto* iadeLayout = new QVBoxLayout(iade);
-    cxButton1 = button(iade, "cxButton1", QStringLiteral("İADE"));
+    cxButton1 = windowButton(iade, "cxButton1", QStringLiteral("İADE"));
     iadeLayout->addWidget(cxButton1);
     iadeLayout->addStretch();
     pcIslemler->addTab(iade, QStringLiteral("İade"));
@@ -113,7 +102,7 @@ void TFIslemler::buildPages() {
     cbKampanya->setPlaceholderText(QStringLiteral("Kampanya seçiniz"));
     kForm->addRow(QStringLiteral("Kampanya:"), cbKampanya);
     kLayout->addLayout(kForm);
-    cxButton2 = button(kampanya, "cxButton2", QStringLiteral("Txt Dosyadan Ekle"));
+    cxButton2 = windowButton(kampanya, "cxButton2", QStringLiteral("Txt Dosyadan Ekle"));
     kLayout->addWidget(cxButton2);
     pbKampanya = new QProgressBar(kampanya);
     pbKampanya->setObjectName(QStringLiteral("pbKampanya"));
@@ -121,32 +110,23 @@ void TFIslemler::buildPages() {
     pbKampanya->setFormat(QStringLiteral("%v / %m"));
     pbKampanya->setVisible(false);
     kLayout->addWidget(pbKampanya);
-    mmKampanya = new QPlainTextEdit(kampanya);
-    mmKampanya->setObjectName(QStringLiteral("mmKampanya"));
-    mmKampanya->setAccessibleName(QStringLiteral("Eklenen kodlar"));
-    mmKampanya->setReadOnly(true);
+    mmKampanya = readOnlyMemo(kampanya, "mmKampanya", QStringLiteral("Eklenen kodlar"));
     kLayout->addWidget(mmKampanya, 1);
     pcIslemler->addTab(kampanya, QStringLiteral("Kampanya Kodları"));
 
     auto* sms = new QWidget;
     sms->setObjectName(QStringLiteral("tsSms"));
     auto* sForm = new QFormLayout(sms);
-    teTel = new QLineEdit(sms);
-    teTel->setObjectName(QStringLiteral("teTel"));
-    teTel->setAccessibleName(QStringLiteral("Cep Tel"));
-    sForm->addRow(QStringLiteral("Cep Tel"), teTel);
-    btnSMSGonder = button(sms, "btnSMSGonder", QStringLiteral("SMS Gönder"));
+    teTel = formEdit(sms, "teTel", QStringLiteral("Cep Tel"), sForm);
+    btnSMSGonder = windowButton(sms, "btnSMSGonder", QStringLiteral("SMS Gönder"));
     sForm->addRow(QString(), btnSMSGonder);
-    mmSMSSonuc = new QPlainTextEdit(sms);
-    mmSMSSonuc->setObjectName(QStringLiteral("mmSMSSonuc"));
-    mmSMSSonuc->setAccessibleName(QStringLiteral("Sonuç"));
-    mmSMSSonuc->setReadOnly(true);
+    mmSMSSonuc = readOnlyMemo(sms, "mmSMSSonuc", QStringLiteral("Sonuç"));
     sForm->addRow(QStringLiteral("Sonuç"), mmSMSSonuc);
     pcIslemler->addTab(sms, QStringLiteral("SMS"));
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    btnKapat = button(this, "btnKapat", QStringLiteral("Kapat"));
+    btnKapat = windowButton(this, "btnKapat", QStringLiteral("Kapat"));
     bottom->addWidget(btnKapat);
     layout->addLayout(bottom);
 

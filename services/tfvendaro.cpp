@@ -17,32 +17,13 @@
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/guard.h"
 #include "services/vendarocodeservices.h"
+#include "services/windowcontrols.h"
 #include "shell/appglobals.h"
 #include "shell/config.h"
 #include "shell/context.h"
 #include "shell/ports.h"
 
 namespace tavro::services {
-
-namespace {
-
-QLineEdit* edit(QWidget* parent, const char* name, const QString& label, QFormLayout* form) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setAccessibleName(label);
-    form->addRow(label, e);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
 
 TFVendaro::TFVendaro(shell::Context& context, QWidget* p)
     : widgets::FrameWindow(QStringLiteral("FVendaro"), QStringLiteral("Vendaro"), p),
@@ -66,25 +47,22 @@ void TFVendaro::buildConsole() {
     auto* voucher = new QVBoxLayout(cxGroupBox1);
     auto* form = new QFormLayout;
     voucher->addLayout(form);
-    teCode = edit(cxGroupBox1, "teCode", QStringLiteral("Vendaro Code"), form);
-    teDealId = edit(cxGroupBox1, "teDealId", QStringLiteral("Vendaro DealId"), form);
+    teCode = formEdit(cxGroupBox1, "teCode", QStringLiteral("Vendaro Code"), form);
+    teDealId = formEdit(cxGroupBox1, "teDealId", QStringLiteral("Vendaro DealId"), form);
     cbIsSubDeal = new QCheckBox(QStringLiteral("Is SubDeal"), cxGroupBox1);
     cbIsSubDeal->setObjectName(QStringLiteral("cbIsSubDeal"));
     cbIsSubDeal->setAccessibleName(QStringLiteral("Is SubDeal"));
     cbIsSubDeal->setEnabled(false);  // shows the setting
     form->addRow(QString(), cbIsSubDeal);
     auto* buttons = new QHBoxLayout;
-    btnVendaro = button(cxGroupBox1, "btnVendaro", QStringLiteral("Vendaro"));
-    btnKontrol = button(cxGroupBox1, "btnKontrol", QStringLiteral("Sip Kontrol"));
-    btnTamamla = button(cxGroupBox1, "btnTamamla", QStringLiteral("Sip Tamamla"));
+    btnVendaro = windowButton(cxGroupBox1, "btnVendaro", QStringLiteral("Vendaro"));
+    btnKontrol = windowButton(cxGroupBox1, "btnKontrol", QStringLiteral("Sip Kontrol"));
+    btnTamamla = windowButton(cxGroupBox1, "btnTamamla", QStringLiteral("Sip Tamamla"));
     btnKontrol->setEnabled(false);  // after a log-in
     btnTamamla->setEnabled(false);  // after a valid check
     for (QPushButton* b : {btnVendaro, btnKontrol, btnTamamla}) buttons->addWidget(b);
     voucher->addLayout(buttons);
-    mmLog = new QPlainTextEdit(cxGroupBox1);
-    mmLog->setObjectName(QStringLiteral("mmLog"));
-    mmLog->setAccessibleName(QStringLiteral("Vendaro günlüğü"));
-    mmLog->setReadOnly(true);
+    mmLog = readOnlyMemo(cxGroupBox1, "mmLog", QStringLiteral("Vendaro günlüğü"));
     voucher->addWidget(mmLog, 1);
     top->addWidget(cxGroupBox1, 1);
 
@@ -93,17 +71,18 @@ void TFVendaro::buildConsole() {
     auto* op = new QVBoxLayout(gbTurkTelekom);
     auto* opForm = new QFormLayout;
     op->addLayout(opForm);
-    teCepTel = edit(gbTurkTelekom, "teCepTel", QStringLiteral("Cep Tel"), opForm);
-    teSMSKodu = edit(gbTurkTelekom, "teSMSKodu", QStringLiteral("SMS Kodu"), opForm);
-    teSecurityCode = edit(gbTurkTelekom, "teSecurityCode", QStringLiteral("Security Code"), opForm);
+    teCepTel = formEdit(gbTurkTelekom, "teCepTel", QStringLiteral("Cep Tel"), opForm);
+    teSMSKodu = formEdit(gbTurkTelekom, "teSMSKodu", QStringLiteral("SMS Kodu"), opForm);
+    teSecurityCode =
+        formEdit(gbTurkTelekom, "teSecurityCode", QStringLiteral("Security Code"), opForm);
     teSecurityCode->setEchoMode(QLineEdit::Password);
     cbTest = new QCheckBox(QStringLiteral("Test"), gbTurkTelekom);
     cbTest->setObjectName(QStringLiteral("cbTest"));
     cbTest->setAccessibleName(QStringLiteral("Test"));
     opForm->addRow(QString(), cbTest);
     auto* opButtons = new QHBoxLayout;
-    btnSorgula = button(gbTurkTelekom, "btnSorgula", QStringLiteral("Sorgula"));
-    btnKullan = button(gbTurkTelekom, "btnKullan", QStringLiteral("Kullan"));
+    btnSorgula = windowButton(gbTurkTelekom, "btnSorgula", QStringLiteral("Sorgula"));
+    btnKullan = windowButton(gbTurkTelekom, "btnKullan", QStringLiteral("Kullan"));
     opButtons->addWidget(btnSorgula);
     opButtons->addWidget(btnKullan);
     op->addLayout(opButtons);
@@ -118,17 +97,14 @@ void TFVendaro::buildConsole() {
     teUrl->setAccessibleName(QStringLiteral("Adres"));
     teUrl->setReadOnly(true);
     dev->addWidget(teUrl);
-    web = new QPlainTextEdit(gbBrowser);
-    web->setObjectName(QStringLiteral("web"));
-    web->setAccessibleName(QStringLiteral("Son yanıt"));
-    web->setReadOnly(true);
+    web = readOnlyMemo(gbBrowser, "web", QStringLiteral("Son yanıt"));
     dev->addWidget(web, 1);
     gbBrowser->setVisible(false);
     layout->addWidget(gbBrowser, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    btnKapat = button(this, "btnKapat", QStringLiteral("Kapat"));
+    btnKapat = windowButton(this, "btnKapat", QStringLiteral("Kapat"));
     bottom->addWidget(btnKapat);
     layout->addLayout(bottom);
 

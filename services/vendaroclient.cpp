@@ -89,27 +89,22 @@ net::HttpRequest VendaroClient::loginRequest() const {
 }
 
 net::HttpRequest VendaroClient::checkRequest(const QString& code, int dealId) const {
-    auto r = net::HttpRequest::get(m_settings.CheckUrl,
-                                   {{QStringLiteral("serviceID"), m_settings.ServiceId},
-                                    {QStringLiteral("servUser"), m_settings.ServUser},
-                                    {QStringLiteral("servPass"), m_settings.ServPass},
-                                    {QStringLiteral("authKey"), m_authKey},
-                                    {QStringLiteral("dealID"), QString::number(dealId)},
-                                    {QStringLiteral("orderCode"), code},
-                                    {QStringLiteral("isSubdeal"), m_settings.subDealValue()}});
-    r.timeoutMs = m_settings.timeoutMs;
-    return r;
+    return orderRequest(m_settings.CheckUrl, code, dealId, QStringLiteral("isSubdeal"));
 }
 
 net::HttpRequest VendaroClient::redeemRequest(const QString& code, int dealId) const {
-    auto r = net::HttpRequest::get(m_settings.RedeemUrl,
-                                   {{QStringLiteral("serviceID"), m_settings.ServiceId},
-                                    {QStringLiteral("servUser"), m_settings.ServUser},
-                                    {QStringLiteral("servPass"), m_settings.ServPass},
-                                    {QStringLiteral("authKey"), m_authKey},
-                                    {QStringLiteral("dealID"), QString::number(dealId)},
-                                    {QStringLiteral("orderCode"), code},
-                                    {QStringLiteral("isSubDeal"), m_settings.subDealValue()}});
+    return orderRequest(m_settings.RedeemUrl, code, dealId, QStringLiteral("isSubDeal"));
+}
+
+net::HttpRequest VendaroClient::orderRequest(const QString& url, const QString& code, int dealId,
+                                             const QString& subDealField) const {
+    auto r = net::HttpRequest::get(url, {{QStringLiteral("serviceID"), m_settings.ServiceId},
+                                         {QStringLiteral("servUser"), m_settings.ServUser},
+                                         {QStringLiteral("servPass"), m_settings.ServPass},
+                                         {QStringLiteral("authKey"), m_authKey},
+                                         {QStringLiteral("dealID"), QString::number(dealId)},
+                                         {QStringLiteral("orderCode"), code},
+                                         {subDealField, m_settings.subDealValue()}});
     r.timeoutMs = m_settings.timeoutMs;
     return r;
 }

@@ -80,6 +80,10 @@ class VendaroClient {
     QString masked(const QString& text) const;
 
   private:
+    // A check or a redemption of `code`: the service spells the sub-deal field differently in
+    // the two, so the caller names it.
+    net::HttpRequest orderRequest(const QString& url, const QString& code, int dealId,
+                                  const QString& subDealField) const;
     VendaroReply send(const net::HttpRequest& request, const std::atomic_bool* cancel);
 
     net::HttpClient& m_http;

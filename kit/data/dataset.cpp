@@ -19,9 +19,17 @@ DataSet::~DataSet() {
 
 // ---- Fields
 
+namespace {
+// Field names compare without regard to letter case; texts of different lengths never match,
+// and most names differ in length, so that is looked at first.
+bool sameName(const QString& a, QStringView b) {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
 Field* DataSet::findField(QStringView name) const {
     for (const auto& f : m_fields)
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+        if (sameName(f->fieldName(), name)) return f.get();
     return nullptr;
 }
 
@@ -41,21 +49,27 @@ QStringList DataSet::fieldNames() const {
     return out;
 }
 
-Field* DataSet::addField(const FieldDef& def) {
+Field* DataSet::addField(const FieldDef& def) { return addField(FieldDef(def)); }
+
+Field* DataSet::addField(FieldDef&& def) {
     if (findField(def.name))
         throw AppError(QStringLiteral("'%1' alanı iki kez tanımlanmış.").arg(def.name));
     const int index = int(m_fields.size());
-    for (auto it = m_retiredFields.begin(); it != m_retiredFields.end(); ++it) {
-        if ((*it)->fieldName().compare(def.name, Qt::CaseInsensitive) != 0) continue;
-        std::unique_ptr<Field> f = std::move(*it);
-        m_retiredFields.erase(it);
+    // A store opening again adds its fields in the order of the last open, so the search starts
+    // where the last reused field was.
+    const size_t n = m_retiredFields.size();
+    for (size_t k = 0; k < n; ++k) {
+        std::unique_ptr<Field>& slot = m_retiredFields[(m_retiredNext + k) % n];
+        if (!slot || !sameName(slot->fieldName(), def.name)) continue;
+        m_retiredNext = (m_retiredNext + k + 1) % n;
+        std::unique_ptr<Field> f = std::move(slot);
         // Hooks and settings the window made on the field stay; the declaration is renewed.
-        f->m_def = def;
+        f->m_def = std::move(def);
         f->m_index = index;
         m_fields.push_back(std::move(f));
         return m_fields.back().get();
     }
-    m_fields.push_back(std::make_unique<Field>(this, def, index));
+    m_fields.push_back(std::make_unique<Field>(this, std::move(def), index));
     return m_fields.back().get();
 }
 
@@ -74,10 +88,12 @@ void DataSet::destroyFields() {
 void DataSet::beginFieldRebuild() {
     for (auto& f : m_fields) m_retiredFields.push_back(std::move(f));
     m_fields.clear();
+    m_retiredNext = 0;
 }
 
 void DataSet::endFieldRebuild() {
     m_retiredFields.clear();
+    m_retiredNext = 0;
     m_hasCalc =
         std::any_of(m_fields.begin(), m_fields.end(), [](const auto& f) { return !f->isData(); });
 }
@@ -113,18 +129,6 @@ void DataSet::clearRows() {
     m_rows.clear();
     m_cur = -1;
     m_bof = m_eof = true;
-}
-
-RecordBuffer* DataSet::currentRow() const {
-    if (m_cur < 0 || m_cur >= int(m_view.size())) return nullptr;
-    return m_view[size_t(m_cur)];
-}
-
-RecordBuffer* DataSet::activeBuffer() const {
-    if (m_calcBuffer) return m_calcBuffer;
-    if (m_filterBuffer) return m_filterBuffer;
-    if (m_edit) return m_edit.get();
-    return currentRow();
 }
 
 int DataSet::storageIndexOf(const RecordBuffer* row) const {
@@ -206,6 +210,8 @@ void DataSet::dataEvent(DataEvent e, Field* f, int row) {
         m_eventPending = true;
         return;
     }
+    if (m_sources.empty()) return;
+    // A source may detach itself (or another) while it is told.
     for (DataSource* s : std::vector<DataSource*>(m_sources))
         if (std::find(m_sources.begin(), m_sources.end(), s) != m_sources.end())
             s->notify(e, f, row);

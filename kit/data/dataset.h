@@ -38,6 +38,7 @@
 
 namespace tavro::data {
 
+class ColumnValues;
 class DataSource;
 class FilterExpression;
 
@@ -218,6 +219,9 @@ class DataSet {
     // Value of `f` in visible row `row` (0-based). The row being edited reads its edit values.
     QVariant valueAt(int row, const Field* f) const;
     QString displayTextAt(int row, const Field* f) const;
+    // The values of `f` in every visible row, read in place (no copy of each value): for loops
+    // over all rows, such as totals.
+    ColumnValues column(const Field* f) const;
 
     // ---- Hooks
     Hook BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -283,6 +287,7 @@ class DataSet {
 
     // ---- Helpers for stores
     Field* addField(const FieldDef& def);
+    Field* addField(FieldDef&& def);
     // Creates a field for every declaration in fieldDefs() of the given kinds.
     void createFields(bool dataFields = true, bool otherFields = true);
     void destroyFields();
@@ -322,6 +327,7 @@ class DataSet {
     bool rowVisible(RecordBuffer& buf) const;
 
   private:
+    friend class ColumnValues;
     friend class Field;
     friend class DataSource;
 
@@ -343,6 +349,7 @@ class DataSet {
     QList<FieldDef> m_fieldDefs;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Field>> m_retiredFields;  // reused by name while re-opening
+    size_t m_retiredNext = 0;                             // where the next search begins
     std::vector<std::unique_ptr<RecordBuffer>> m_rows;    // store order
     std::vector<RecordBuffer*> m_view;                    // visible rows, shown order
     std::unique_ptr<RecordBuffer> m_edit;                 // row under edit or insert
@@ -374,6 +381,51 @@ class DataSet {
     mutable QVariantList m_masterKey;  // master values while the view is rebuilt
     mutable bool m_masterKeyValid = false;
 };
+
+// One field's values in the visible rows of a dataset, in shown order, read as valueAt reads
+// them (the row under edit gives its edit values; calculated and lookup values are worked out)
+// but by reference. It reads the dataset's rows as they are at each call, so it stays usable
+// while the dataset changes; a reference it gave is good until the next change of that row or
+// of the rows (write, post, cancel, delete, filter, close). The dataset and the field must
+// outlive it.
+class ColumnValues {
+  public:
+    ColumnValues(const DataSet* ds, const Field* f) : m_ds(ds), m_field(f) {}
+
+    int size() const { return m_ds && m_field ? int(m_ds->m_view.size()) : 0; }
+    // NULL (a null QVariant) for a row out of range.
+    const QVariant& operator[](int row) const {
+        if (row < 0 || row >= size()) return nullValue();
+        RecordBuffer* b = m_ds->m_view[size_t(row)];
+        if (b == m_ds->m_editSource && m_ds->m_edit) b = m_ds->m_edit.get();
+        if (!m_field->isData()) m_ds->calculate(*b);
+        return b->values.at(m_field->index());
+    }
+    // The field's typed reads of row `row` (NULL reads as 0; AppError as Field throws it).
+    double asFloat(int row) const { return m_field->floatOf((*this)[row]); }
+    qint64 asLargeInt(int row) const { return m_field->largeIntOf((*this)[row]); }
+    int asInteger(int row) const { return m_field->integerOf((*this)[row]); }
+
+  private:
+    static const QVariant& nullValue();
+    const DataSet* m_ds;
+    const Field* m_field;
+};
+
+inline ColumnValues DataSet::column(const Field* f) const { return ColumnValues(this, f); }
+
+// Every read of a field's value passes here.
+inline RecordBuffer* DataSet::currentRow() const {
+    if (m_cur < 0 || m_cur >= int(m_view.size())) return nullptr;
+    return m_view[size_t(m_cur)];
+}
+
+inline RecordBuffer* DataSet::activeBuffer() const {
+    if (m_calcBuffer) return m_calcBuffer;
+    if (m_filterBuffer) return m_filterBuffer;
+    if (m_edit) return m_edit.get();
+    return currentRow();
+}
 
 }  // namespace tavro::data
 

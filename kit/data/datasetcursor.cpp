@@ -330,6 +330,11 @@ QVariant DataSet::valueAt(int row, const Field* f) const {
     return b->values.at(f->index());
 }
 
+const QVariant& ColumnValues::nullValue() {
+    static const QVariant null;
+    return null;
+}
+
 QString DataSet::displayTextAt(int row, const Field* f) const {
     if (!f) return {};
     QString s = f->displayTextOf(valueAt(row, f));

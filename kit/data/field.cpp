@@ -154,15 +154,20 @@ bool Field::isNull() const { return tavro::data::isNull(value()); }
 
 QString Field::asString() const { return textOf(value()); }
 
-int Field::asInteger() const {
-    const qint64 v = asLargeInt();
-    if (v < INT_MIN || v > INT_MAX)
-        throw AppError(QStringLiteral("'%1' değeri tamsayı aralığının dışında.").arg(v));
-    return int(v);
+int Field::asInteger() const { return integerOf(value()); }
+
+qint64 Field::asLargeInt() const { return largeIntOf(value()); }
+
+double Field::asFloat() const { return floatOf(value()); }
+
+int Field::integerOfOther(const QVariant& v) const {
+    const qint64 i = largeIntOfOther(v);
+    if (i < INT_MIN || i > INT_MAX)
+        throw AppError(QStringLiteral("'%1' değeri tamsayı aralığının dışında.").arg(i));
+    return int(i);
 }
 
-qint64 Field::asLargeInt() const {
-    const QVariant v = value();
+qint64 Field::largeIntOfOther(const QVariant& v) const {
     if (tavro::data::isNull(v)) return 0;
     if (isIntegerVariant(v)) return v.toLongLong();
     if (isFloatVariant(v)) return qint64(std::llround(v.toDouble()));
@@ -171,8 +176,7 @@ qint64 Field::asLargeInt() const {
     invalid(v.toString(), QStringLiteral("tamsayı"));
 }
 
-double Field::asFloat() const {
-    const QVariant v = value();
+double Field::floatOfOther(const QVariant& v) const {
     if (tavro::data::isNull(v)) return 0.0;
     if (isIntegerVariant(v) || isFloatVariant(v) || v.typeId() == QMetaType::Bool)
         return v.toDouble();

@@ -131,6 +131,20 @@ class Field {
     // asString / displayText of an arbitrary value of this field (rows other than the current).
     QString textOf(const QVariant& v) const;
     QString displayTextOf(const QVariant& v) const;
+    // asFloat / asLargeInt / asInteger of an arbitrary value of this field: the same readings and
+    // the same errors. Numbers already held as numbers are read without a conversion.
+    double floatOf(const QVariant& v) const {
+        if (const double* d = heldAs<double>(v)) return *d;
+        return floatOfOther(v);
+    }
+    qint64 largeIntOf(const QVariant& v) const {
+        if (const int* i = heldAs<int>(v)) return *i;
+        return largeIntOfOther(v);
+    }
+    int integerOf(const QVariant& v) const {
+        if (const int* i = heldAs<int>(v)) return *i;
+        return integerOfOther(v);
+    }
 
     // Hooks the windows attach. OnChange runs after a value was written; OnValidate before it is
     // stored (throw to refuse); OnGetText may replace the text (display: for controls).
@@ -140,6 +154,17 @@ class Field {
 
   private:
     friend class DataSet;
+    // The value when `v` holds a T (a null one reads as T's zero, as NULL does), else nullptr.
+    // QVariant::typeId() is a call into the library; the comparison of the type is inline.
+    template <class T>
+    static const T* heldAs(const QVariant& v) {
+        const QVariant::Private& d = v.data_ptr();
+        return d.type() == QMetaType::fromType<T>() ? &d.get<T>() : nullptr;
+    }
+    double floatOfOther(const QVariant& v) const;
+    qint64 largeIntOfOther(const QVariant& v) const;
+    int integerOfOther(const QVariant& v) const;
+
     DataSet* m_owner;
     FieldDef m_def;
     int m_index;

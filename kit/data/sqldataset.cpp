@@ -118,7 +118,7 @@ ResultSet SqlDataSet::runCommand() {
 void SqlDataSet::internalOpen() {
     conn();
     fillParamsFromMaster();
-    const ResultSet rs = runCommand();
+    ResultSet rs = runCommand();
     if (!rs.hasColumns())
         throw AppError(QStringLiteral("%1nin komutu kayıt döndürmedi.").arg(displayName()));
     buildFields(rs);
@@ -150,21 +150,39 @@ void SqlDataSet::buildFields(const ResultSet& rs) {
             if (c < 0) throw AppError(QStringLiteral("'%1' alanı bulunamadı.").arg(decl.name));
             FieldDef d = decl;
             originOf(d, rs.columns[c]);
-            m_columnField[c] = addField(d)->index();
+            m_columnField[c] = addField(std::move(d))->index();
         }
     } else {
-        for (int c = 0; c < rs.columnCount(); ++c) {
-            const Column& col = rs.columns[c];
-            FieldDef d;
-            d.name = col.name.isEmpty() ? QStringLiteral("COLUMN%1").arg(c + 1) : col.name;
-            for (int k = 1; findField(d.name); ++k) d.name = col.name + u'_' + QString::number(k);
-            d.type = fieldTypeForColumn(col);
-            d.size = isTextType(d.type) || isBinaryType(d.type) ? col.size : 0;
-            if (d.type == FieldType::ftGuid && d.size == 0) d.size = 38;
-            d.precision = col.precision;
-            originOf(d, col);
-            m_columnField[c] = addField(d)->index();
+        // The connection hands out one shared description per statement, as long as the
+        // statement's columns stay the same; the fields are then those worked out last time.
+        const bool described = !rs.columns.isEmpty() &&
+                               rs.columns.constData() == m_describedColumns.constData() &&
+                               rs.columns.size() == m_describedColumns.size();
+        if (!described) {
+            m_describedColumns = rs.columns;
+            m_describedFields.clear();
+            auto taken = [this](const QString& name) {
+                return std::any_of(m_describedFields.begin(), m_describedFields.end(),
+                                   [&](const FieldDef& d) {
+                                       return d.name.size() == name.size() &&
+                                              d.name.compare(name, Qt::CaseInsensitive) == 0;
+                                   });
+            };
+            for (int c = 0; c < rs.columnCount(); ++c) {
+                const Column& col = rs.columns[c];
+                FieldDef d;
+                d.name = col.name.isEmpty() ? QStringLiteral("COLUMN%1").arg(c + 1) : col.name;
+                for (int k = 1; taken(d.name); ++k) d.name = col.name + u'_' + QString::number(k);
+                d.type = fieldTypeForColumn(col);
+                d.size = isTextType(d.type) || isBinaryType(d.type) ? col.size : 0;
+                if (d.type == FieldType::ftGuid && d.size == 0) d.size = 38;
+                d.precision = col.precision;
+                originOf(d, col);
+                m_describedFields.append(std::move(d));
+            }
         }
+        for (int c = 0; c < rs.columnCount(); ++c)
+            m_columnField[c] = addField(m_describedFields[c])->index();
     }
     createFields(false, true);
 
@@ -179,14 +197,56 @@ void SqlDataSet::buildFields(const ResultSet& rs) {
     }
 }
 
-void SqlDataSet::loadRows(const ResultSet& rs) {
+void SqlDataSet::loadRows(ResultSet& rs) {
     storage().reserve(size_t(rs.rowCount()));
     const int cols = int(m_columnField.size());
-    for (const QVariantList& r : rs.rows) {
+    // What each column's values are kept as. Values the reader already gave in that type are
+    // kept as they are; only the others go through loadValue.
+    struct Slot {
+        const Field* field = nullptr;
+        QMetaType type;
+        bool anyType = true;      // the field keeps values of any type
+        bool anyInteger = false;  // integer fields keep int and long long values alike
+    };
+    std::vector<Slot> bySlot(static_cast<size_t>(cols));
+    // The common case: column c is field c. Rows then move into the record buffers.
+    bool inPlace = cols <= fieldCount();
+    for (int c = 0; c < cols; ++c) {
+        const int fi = m_columnField[c];
+        inPlace = inPlace && fi == c;
+        if (fi < 0) continue;
+        Slot& s = bySlot[size_t(c)];
+        s.field = field(fi);
+        const QMetaType::Type st = storageType(s.field->dataType());
+        s.anyType = st == QMetaType::UnknownType;
+        if (!s.anyType) s.type = QMetaType(st);
+        s.anyInteger = isIntegerType(s.field->dataType());
+    }
+    auto keep = [](const Slot& s, const QVariant& v) {
+        const QVariant::Private& d = v.data_ptr();
+        if (!d.typeInterface()) return true;  // NULL as loadValue gives it
+        if (d.is_null) return false;
+        const QMetaType t = d.type();
+        if (s.anyType || t == s.type) return true;
+        return s.anyInteger &&
+               (t == QMetaType::fromType<qlonglong>() || t == QMetaType::fromType<int>());
+    };
+    for (QVariantList& r : rs.rows) {
+        if (inPlace && r.size() == cols) {
+            QVariant* v = r.data();
+            for (int c = 0; c < cols; ++c) {
+                const Slot& s = bySlot[size_t(c)];
+                if (!keep(s, v[c])) v[c] = loadValue(*s.field, v[c]);
+            }
+            appendRow(std::move(r));
+            continue;
+        }
         QVariantList values(fieldCount());
         for (int c = 0; c < cols && c < r.size(); ++c) {
-            const int fi = m_columnField[c];
-            if (fi >= 0) values[fi] = loadValue(*field(fi), r[c]);
+            const Slot& s = bySlot[size_t(c)];
+            if (!s.field) continue;
+            const QVariant& v = r[c];
+            values[s.field->index()] = keep(s, v) ? v : loadValue(*s.field, v);
         }
         appendRow(std::move(values));
     }
@@ -194,7 +254,7 @@ void SqlDataSet::loadRows(const ResultSet& rs) {
 
 void SqlDataSet::internalRefresh() {
     fillParamsFromMaster();
-    const ResultSet rs = runCommand();
+    ResultSet rs = runCommand();
     clearRows();
     loadRows(rs);
 }

@@ -106,7 +106,8 @@ class SqlDataSet : public DataSet {
 
   private:
     void buildFields(const tavro::sql::ResultSet& rs);
-    void loadRows(const tavro::sql::ResultSet& rs);
+    // Takes the rows out of `rs` into the record buffers.
+    void loadRows(tavro::sql::ResultSet& rs);
     void requireKey(const char* what) const;
     void writeInsert(RecordBuffer& buf);
     void writeUpdate(RecordBuffer& buf);
@@ -126,6 +127,9 @@ class SqlDataSet : public DataSet {
     QList<int> m_columnField;  // result column -> field index (-1: not a field)
     QString m_table;
     QList<int> m_keys;  // field indexes of the base table's key
+    // The column description the fields were last made from, and those fields.
+    QList<tavro::sql::Column> m_describedColumns;
+    QList<FieldDef> m_describedFields;
 };
 
 // A stored procedure whose result (if any) the dataset shows.

@@ -470,10 +470,13 @@ ResultSet cachedQuery(sqlite3* db, const QString& sql, const QVariantList& args)
         types.append(c.type);
         rs.columns.append(c);
     }
+    const QMetaType::Type* readAs = types.constData();
     for (; row; row = st.step()) {
-        QVariantList values;
-        values.reserve(n);
-        for (int i = 0; i < n; ++i) values.append(st.typedValue(i, types[i]));
+        // Each value is made in its slot: the slots start as NULLs, which own nothing, so one is
+        // built over without being destroyed first (no temporary, no move, no append).
+        QVariantList values(n);
+        QVariant* slot = values.data();
+        for (int i = 0; i < n; ++i) new (slot + i) QVariant(st.typedValue(i, readAs[i]));
         rs.rows.append(std::move(values));
     }
     return rs;
@@ -587,13 +590,21 @@ ResultSet readAll(Stmt& st) {
         rs.columns.append(c);
         types.append(c.type);
     }
+    readRows(st, row, types, rs);
+    return rs;
+}
+
+void readRows(Stmt& st, bool row, const QList<QMetaType::Type>& types, ResultSet& rs) {
+    const int n = int(types.size());
+    const QMetaType::Type* readAs = types.constData();
     for (; row; row = st.step()) {
-        QVariantList values;
-        values.reserve(n);
-        for (int i = 0; i < n; ++i) values.append(st.typedValue(i, types[i]));
+        // Each value is made in its slot: the slots start as NULLs, which own nothing, so one is
+        // built over without being destroyed first (no temporary, no move, no append).
+        QVariantList values(n);
+        QVariant* slot = values.data();
+        for (int i = 0; i < n; ++i) new (slot + i) QVariant(st.typedValue(i, readAs[i]));
         rs.rows.append(std::move(values));
     }
-    // Columns without a declared type (expressions) take the type of their first non-null value.
     for (int i = 0; i < n; ++i) {
         if (rs.columns[i].type != QMetaType::UnknownType) continue;
         for (const auto& r : rs.rows) {
@@ -603,7 +614,6 @@ ResultSet readAll(Stmt& st) {
             }
         }
     }
-    return rs;
 }
 
 namespace {

@@ -97,6 +97,10 @@ QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& args = {});
 ResultSet query(sqlite3* db, const QString& sql, const QVariantList& args = {});
 // Reads every remaining row of a prepared statement (already bound) into a ResultSet.
 ResultSet readAll(Stmt& stmt);
+// Appends the rows of `stmt` to `rs` with their columns read as `types`; `row` tells whether the
+// statement already stands on its first row. Columns of `rs` without a type (expressions) then
+// take the type of their first non-null value.
+void readRows(Stmt& stmt, bool row, const QList<QMetaType::Type>& types, ResultSet& rs);
 
 // The same with statements prepared once per handle and kept, for code that sends the same few
 // texts over and over (the platform's routines): preparing costs more than running them. The

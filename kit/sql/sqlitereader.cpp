@@ -1,5 +1,7 @@
 #include "kit/sql/sqlitereader.h"
 
+#include <new>
+
 #include "kit/sql/routines.h"
 
 namespace tavro::sql {
@@ -93,7 +95,6 @@ ResultReader::Header ResultReader::describe(sqlite3_stmt* st, const tsql::Step& 
         } else if (!c.table.isEmpty() && !c.baseName.isEmpty()) {
             describeBase(c);
         }
-        if (c.type == QMetaType::UnknownType) h.typeFromValues = true;
         h.readAs.append(c.type);
         h.columns.append(c);
     }
@@ -122,24 +123,7 @@ ResultSet ResultReader::read(lite::Stmt& st, const tsql::Step& step) {
     }
     const Header& h = it->second;
     rs.columns = h.columns;
-    for (; row; row = st.step()) {
-        QVariantList values;
-        values.reserve(n);
-        for (int i = 0; i < n; ++i) values.append(st.typedValue(i, h.readAs[i]));
-        rs.rows.append(std::move(values));
-    }
-    // Columns without a declared type (expressions) take the type of their first non-null value.
-    if (h.typeFromValues) {
-        for (int i = 0; i < n; ++i) {
-            if (rs.columns[i].type != QMetaType::UnknownType) continue;
-            for (const auto& r : rs.rows) {
-                if (!r[i].isNull()) {
-                    rs.columns[i].type = QMetaType::Type(r[i].typeId());
-                    break;
-                }
-            }
-        }
-    }
+    lite::readRows(st, row, h.readAs, rs);
     return rs;
 }
 

@@ -30,7 +30,6 @@ class ResultReader {
         QList<QByteArray> signature;  // name, declared type, table, column of every column
         QList<Column> columns;
         QList<QMetaType::Type> readAs;  // the type each column's values are read as
-        bool typeFromValues = false;    // some column takes its type from its first value
     };
     struct TableColumnInfo {
         QString defaultValue;

@@ -7,43 +7,10 @@
 // until a "quit" request, SIGTERM or SIGINT.
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <cstdio>
 
+#include "sim/common/quitonsignals.h"
 #include "sim/fiscal/fiscalserver.h"
-
-#ifdef Q_OS_UNIX
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <csignal>
-
-namespace {
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[0], &c, 1);  // async-signal-safe
-}
-
-// Turns SIGTERM and SIGINT into a clean quit of the event loop, so the journal is complete.
-void quitOnSignals(QCoreApplication& app) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-}
-}  // namespace
-#else
-namespace {
-void quitOnSignals(QCoreApplication&) {}
-}  // namespace
-#endif
 
 namespace {
 
@@ -102,7 +69,7 @@ int main(int argc, char** argv) {
     }
     QObject::connect(&server, &tavro::sim::FiscalServer::quitRequested, &app,
                      &QCoreApplication::quit);
-    quitOnSignals(app);
+    tavro::sim::quitOnSignals(app);
     std::printf("PORT %u\n", unsigned(server.port()));
     std::fflush(stdout);
     return app.exec();

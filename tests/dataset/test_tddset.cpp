@@ -216,6 +216,12 @@ TEST_F(TDDSetTest, CatalogueDefaultsAreReadOnceAndFillNewGroupRows) {
     EXPECT_FALSE(ds.fieldByName(u"ACTIVE")->asBoolean());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastMessage().toStdString();
     ds.cancel();
+    // A reopen renews the fields; the defaults read the first time still fill new rows.
+    ASSERT_TRUE(ds.CloseOpen());
+    ds.append();
+    EXPECT_DOUBLE_EQ(ds.fieldByName(u"PRICE")->asFloat(), 1.5);
+    EXPECT_FALSE(ds.fieldByName(u"ACTIVE")->isNull());
+    ds.cancel();
 
     // getdate() defaults take the clock's time; a dataset outside a group leaves them to the
     // server.

@@ -10,8 +10,8 @@
 #include "kit/widgets/radiogroup.h"
 #include "kit/widgets/tilecontrol.h"
 #include "payment/paymentpage.h"
+#include "sale/ticketpage.h"
 #include "tests/support/boothfixture.h"
-#include "tests/support/parkcompletion.h"
 #include "tests/support/registersim.h"
 
 namespace tavro::testing {
@@ -95,11 +95,13 @@ TEST(PaymentInTheBooth, FisKesCompletesAndPrints) {
     pay.btnYeni->click();
     EXPECT_FALSE(form->ctx.FRezOlusturudu);
 
-    ParkCompletion completion(form->ctx);
     sale.tsMisafir->setValue(1);
     sale.tcTasksState->click(sale.tcTasksState->indexOfTag(4920));
     sale.btnYetiskin->click();
     ASSERT_DOUBLE_EQ(form->ctx.FSepetToplam, 750);
+    sale.btnBiletle->click();
+    form->shtYazdir->btnOdemeAl->click();
+    ASSERT_EQ(form->currentPage(), 2) << booth.dialogs.lastMessage().toStdString();
     pay.txtCurrNakit->setValue(800);
     const int shown = int(booth.dialogs.messages.size());
     booth.dialogs.answerConfirm(true);
@@ -107,6 +109,13 @@ TEST(PaymentInTheBooth, FisKesCompletesAndPrints) {
     EXPECT_EQ(booth.dialogs.messages.size(), shown) << booth.dialogs.lastMessage().toStdString();
     EXPECT_TRUE(form->ctx.FRezOlusturudu);
     EXPECT_TRUE(form->ctx.FFisKesildi);
+    // The booth's own completion stored the sale.
+    EXPECT_EQ(RawDb(booth.park().file())
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION WHERE "
+                                         "OPERATIONID = ?1 AND PAYMENTCASH = 750"),
+                          {form->ctx.LastOperationId})
+                  .toInt(),
+              1);
     const QList<JournalReceipt> r = reg.receipts();
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0].linesText(), QStringLiteral("1:8.5 3:741.5"));
@@ -130,6 +139,10 @@ TEST(PaymentInTheBooth, ReprintByGuestKey) {
     RegisterSim reg;
     booth.config(QStringLiteral("YazarKasa"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
     booth.config(QStringLiteral("YazarKasa"), QStringLiteral("Port"), QString::number(reg.port()));
+    // One receipt for the whole sale: this park does not split at the limit.
+    RawDb(booth.park().file())
+        .exec(QStringLiteral("UPDATE STDCONFIG SET VALUESTR = '0' WHERE KEYSTR = "
+                             "'Yazarkasa Fislerini Fislimitine Gore Bolerek Kes'"));
     booth.scriptLogin(booth.login(1));
     const auto form = booth.start();
     ASSERT_TRUE(form->FormShow());

@@ -5,17 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
-#include "kit/os/inifile.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/modalrunner.h"
 #include "kit/widgets/waitdialog.h"
 #include "shell/appglobals.h"
-#include "shell/config.h"
 #include "shell/context.h"
 #include "sim/services/servicessim.h"
+#include "tests/support/fakeservicesconfig.h"
 #include "tests/support/temppark.h"
 
 namespace tavro::testing {
@@ -42,25 +40,7 @@ class ServicesBooth : public ::testing::Test {
         ASSERT_TRUE(services.start()) << qPrintable(services.errorString());
         ctx.DB.setConnectionString(park.platformConnectionString());
         ctx.FPortalId = QStringLiteral("282");
-        const sim::ServicesOptions& o = options();
-        const QString https = services.baseUrl(true);
-        for (const auto& [key, value] : QList<std::pair<QString, QString>>{
-                 {QStringLiteral("Vendaro Servis Adresi"), https},
-                 {QStringLiteral("Vendaro servUser"), o.servUser},
-                 {QStringLiteral("Vendaro servPass"), o.servPass},
-                 {QStringLiteral("Vendaro userEmail"), o.userEmail},
-                 {QStringLiteral("Vendaro password"), o.userPassword},
-                 {QStringLiteral("Turk Telekom SecurityCode"), o.securityCode},
-                 {QStringLiteral("Turk Telekom Servis Adresi"), https},
-                 {QStringLiteral("Promosyon Servis Adresi"), https},
-                 {QStringLiteral("SMS Gateway Url"), https + QStringLiteral("/xml/process.aspx")},
-                 {QStringLiteral("SMS UserName"), o.smsUser},
-                 {QStringLiteral("SMS PassWord"), o.smsPassword}})
-            portalConfig(key, value);
-        QDir().mkpath(shell::configDir());
-        ASSERT_TRUE(os::IniFile(shell::configIniPath())
-                        .writeString(QStringLiteral("Servisler"),
-                                     QStringLiteral("SertifikaDosyasi"), services.authorityFile()));
+        ASSERT_TRUE(configureFakeServices(park, services, options()));
     }
     void TearDown() override {
         widgets::WaitDialog::setShowDelay(250);
@@ -68,12 +48,7 @@ class ServicesBooth : public ::testing::Test {
     }
 
     void portalConfig(const QString& key, const QString& value) {
-        RawDb db(park.file());
-        db.exec(QStringLiteral("DELETE FROM PORTAL_CONFIG WHERE PORTALID = 282 AND KEYSTR = ?1"),
-                {key});
-        db.exec(QStringLiteral(
-                    "INSERT INTO PORTAL_CONFIG (PORTALID, KEYSTR, VALUESTR) VALUES (282, ?1, ?2)"),
-                {key, value});
+        setPortalConfig(park, key, value);
     }
     const sim::ServicesOptions& options() const { return m_options; }
     // Rows of PACKAGETOUR_CAMPAIGN_CODE with `code`, as "campaign:used".

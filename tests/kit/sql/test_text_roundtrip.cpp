@@ -8,6 +8,7 @@
 #include "kit/sql/connection.h"
 #include "kit/sql/routines.h"
 #include "kit/sql/sqlite.h"
+#include "tests/kit/sql/emptydatabase.h"
 
 using namespace tavro::sql;
 
@@ -33,12 +34,7 @@ class TextRoundTrip : public ::testing::Test {
     }
 
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("Text.db"));
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_close(db);
-        conn.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + path);
+        ASSERT_NO_FATAL_FAILURE(tavro::testing::openEmptyDatabase(dir, conn));
         conn.execute(QStringLiteral(
             "CREATE TABLE T (ID INTEGER PRIMARY KEY, S NVARCHAR(4000) COLLATE TURKISH_CI_AS)"));
     }

@@ -7,6 +7,7 @@
 #include "kit/sql/connection.h"
 #include "kit/sql/sqlite.h"
 #include "kit/sql/tsql.h"
+#include "tests/kit/sql/emptydatabase.h"
 
 using namespace tavro::sql;
 
@@ -17,12 +18,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 class TurkishText : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("Text.db"));
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_close(db);
-        conn.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + path);
+        ASSERT_NO_FATAL_FAILURE(tavro::testing::openEmptyDatabase(dir, conn));
         conn.execute(QStringLiteral(
             "CREATE TABLE PEOPLE (ID INTEGER PRIMARY KEY, NAME NVARCHAR(50) COLLATE TURKISH_CI_AS,"
             " NOTE NVARCHAR(50) COLLATE TURKISH_CI_AS)"));
