@@ -31,6 +31,14 @@ int runTavro(const QString& exePath, FontWarmup* fonts) {
     QApplication::setApplicationVersion(appGlobals().AppVersion);
 
     if (fonts) fonts->applicationReady();
+    // The thread uses Qt's font list: it is done before the application object can go, whatever
+    // ends this function.
+    struct FontsDone {
+        FontWarmup* fonts;
+        ~FontsDone() {
+            if (fonts) fonts->wait();
+        }
+    } fontsDone{fonts};
     TMainForm mainForm(exePath, nullptr, fonts);
     if (mainForm.terminated()) return 0;
     mainForm.createLoginWindows();

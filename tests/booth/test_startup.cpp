@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "booth/fontwarmup.h"
 #include "kit/cardreader/cardreader.h"
 #include "kit/fiscal/tyazarkasa.h"
 #include "kit/os/clock.h"
@@ -299,6 +300,20 @@ TEST(Startup, AKeyOnTheLoginWindowBuildsTheRestFirst) {
     ASSERT_TRUE(form->FormShow());
     EXPECT_TRUE(builtByTheKey);
     expectEverythingBuilt(*form);
+}
+
+TEST(Startup, FontWarmupEndsWhetherOrNotTheApplicationCame) {
+    // Ended before any application was announced: the thread stops after the font library
+    // rather than waiting for ever (which would hang the suite).
+    EXPECT_NO_THROW({ booth::FontWarmup early; });
+    ensureGuiApp();
+    booth::FontWarmup fonts;
+    EXPECT_NO_THROW({
+        fonts.applicationReady();
+        fonts.applicationReady();  // a second announcement is harmless
+        fonts.wait();
+        fonts.wait();
+    });
 }
 
 struct PortalCase {
