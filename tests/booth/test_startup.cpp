@@ -223,8 +223,9 @@ TEST(Startup, CancelledLoginEndsTheProgram) {
 
 // A booth started as the program starts it: only the windows up to the login window exist
 // before the first show.
-std::unique_ptr<TMainForm> startAsTheProgram(Booth& booth) {
-    auto form = std::make_unique<TMainForm>(booth.bin() + QStringLiteral("/Tavro"));
+std::unique_ptr<TMainForm> startAsTheProgram(Booth& booth,
+                                             const QString& exe = QStringLiteral("Tavro")) {
+    auto form = std::make_unique<TMainForm>(booth.bin() + u'/' + exe);
     form->createLoginWindows();
     return form;
 }
@@ -299,6 +300,16 @@ TEST(Startup, AKeyOnTheLoginWindowBuildsTheRestFirst) {
     });
     ASSERT_TRUE(form->FormShow());
     EXPECT_TRUE(builtByTheKey);
+    expectEverythingBuilt(*form);
+}
+
+TEST(Startup, TheKioskAfterAQuickLoginFindsItsWindowBuilt) {
+    Booth booth;
+    booth.scriptLogin(booth.login(1));
+    const auto form = startAsTheProgram(booth, QStringLiteral("TavroKiosk"));
+    EXPECT_FALSE(form->FormShow());
+    EXPECT_EQ(booth.modals.shown,
+              (QStringList{QStringLiteral("FGiris"), QStringLiteral("FKiosk")}));
     expectEverythingBuilt(*form);
 }
 
