@@ -215,10 +215,22 @@ QString sepetAnahtari(int urunId, const QVariant& acenteId, int misafirTipi,
                       const QString& kampanyaKodu, const QVariant& kampanyaId,
                       const QVariant& biletTipiId, int tekrar) {
     auto key = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
-    return QStringList{
-        QString::number(urunId), key(acenteId),    QString::number(misafirTipi), kampanyaKodu,
-        key(kampanyaId),         key(biletTipiId), QString::number(tekrar)}
-        .join(u'_');
+    QString k;
+    k.reserve(32 + kampanyaKodu.size());
+    k += QString::number(urunId);
+    k += u'_';
+    k += key(acenteId);
+    k += u'_';
+    k += QString::number(misafirTipi);
+    k += u'_';
+    k += kampanyaKodu;
+    k += u'_';
+    k += key(kampanyaId);
+    k += u'_';
+    k += key(biletTipiId);
+    k += u'_';
+    k += QString::number(tekrar);
+    return k;
 }
 
 QString anahtar(const QString& sepetAnahtari, int kisiTipi) {
