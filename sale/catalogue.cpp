@@ -37,6 +37,15 @@ QString urunSorgusuYap(int grup, bool hedeftenGelsin) {
         .arg(grupKosulu, yerKosulu);
 }
 
+QVariantMap urunParametreleriYap(const QString& portalId, const QDate& ziyaretTarihi,
+                                 const QString& tavroNo) {
+    bool ok = false;
+    const int portal = portalId.trimmed().toInt(&ok);
+    return {{QStringLiteral("PORTALID"), ok ? QVariant(portal) : QVariant(portalId)},
+            {QStringLiteral("TARIH"), QDateTime(ziyaretTarihi, QTime(0, 0))},
+            {QStringLiteral("TAVROKODU"), u',' + tavroNo.trimmed() + u','}};
+}
+
 }  // namespace
 
 QString urunSorgusu(int grup, bool hedeftenGelsin) {
@@ -57,11 +66,25 @@ QString urunSorgusu(int grup, bool hedeftenGelsin) {
 
 QVariantMap urunParametreleri(const QString& portalId, const QDate& ziyaretTarihi,
                               const QString& tavroNo) {
-    bool ok = false;
-    const int portal = portalId.trimmed().toInt(&ok);
-    return {{QStringLiteral("PORTALID"), ok ? QVariant(portal) : QVariant(portalId)},
-            {QStringLiteral("TARIH"), QDateTime(ziyaretTarihi, QTime(0, 0))},
-            {QStringLiteral("TAVROKODU"), u',' + tavroNo.trimmed() + u','}};
+    // Switching groups asks again with the same portal, day and booth: the last map (a shared
+    // copy) serves, without making the day's midnight in the local time zone again.
+    struct Son {
+        QString portalId, tavroNo;
+        QDate tarih;
+        QVariantMap parametreler;
+    };
+    thread_local Son son;
+    auto ayniMetin = [](const QString& a, const QString& b) {
+        return a.isNull() == b.isNull() && a == b;
+    };
+    if (!son.parametreler.isEmpty() && son.tarih == ziyaretTarihi &&
+        ayniMetin(son.portalId, portalId) && ayniMetin(son.tavroNo, tavroNo))
+        return son.parametreler;
+    son.parametreler = urunParametreleriYap(portalId, ziyaretTarihi, tavroNo);
+    son.portalId = portalId;
+    son.tavroNo = tavroNo;
+    son.tarih = ziyaretTarihi;
+    return son.parametreler;
 }
 
 namespace {

@@ -135,6 +135,7 @@ void TileControl::setTiles(int group, int n, const std::function<void(int, Tile&
         t.group = group;
     }
     m_byTag.clear();
+    m_byTag.reserve(count());
     for (int i = count() - 1; i >= 0; --i) m_byTag.insert(m_tiles[size_t(i)].tag, i);
     changed();
 }

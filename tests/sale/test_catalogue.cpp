@@ -168,6 +168,32 @@ TEST(Catalogue, ProductsFilledFromAResultTheyOwnOrShareEndTheSame) {
     }
 }
 
+TEST(Catalogue, TheQueryParametersFollowPortalDayAndBoothFromCallToCall) {
+    const QDate today = os::Clock::today();
+    struct Case {
+        QString portal;
+        QDate day;
+        QString booth;
+        QVariant portalArg;
+        QString boothArg;
+    };
+    const Case cases[] = {
+        {QStringLiteral("282"), today, QStringLiteral("1"), 282, QStringLiteral(",1,")},
+        {QStringLiteral("282"), today, QStringLiteral("1"), 282, QStringLiteral(",1,")},
+        {QStringLiteral("282"), today, QStringLiteral(" 7 "), 282, QStringLiteral(",7,")},
+        {QStringLiteral("282"), today.addDays(1), QStringLiteral("7"), 282, QStringLiteral(",7,")},
+        {QStringLiteral("X"), today.addDays(1), QStringLiteral("7"), QStringLiteral("X"),
+         QStringLiteral(",7,")},
+        {QStringLiteral("282"), today, QStringLiteral("1"), 282, QStringLiteral(",1,")},
+    };
+    for (const Case& c : cases) {
+        const QVariantMap p = sale::urunParametreleri(c.portal, c.day, c.booth);
+        EXPECT_EQ(p.value(QStringLiteral("PORTALID")), c.portalArg) << c.portal.toStdString();
+        EXPECT_EQ(p.value(QStringLiteral("TARIH")).toDateTime(), QDateTime(c.day, QTime(0, 0)));
+        EXPECT_EQ(p.value(QStringLiteral("TAVROKODU")).toString(), c.boothArg);
+    }
+}
+
 TEST(Catalogue, TileCountsStartAtZeroAfterAReload) {
     SaleDesk d;
     d.selectProduct(4920);
