@@ -247,8 +247,11 @@ QString tutarNet(double tutar) {
 }
 
 QString tutarKusur(double tutar) {
-    const qint64 k = std::llabs(kurus(tutar)) % 100;
-    return QLocale().decimalPoint() + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+    const int k = int(std::llabs(kurus(tutar)) % 100);
+    QString kusur = QLocale().decimalPoint();
+    kusur += QChar(u'0' + k / 10);
+    kusur += QChar(u'0' + k % 10);
+    return kusur;
 }
 
 }  // namespace tavro::sale
