@@ -1,13 +1,16 @@
 #include "sale/catalogue.h"
 
-#include <QLocale>
+#include <algorithm>
+#include <array>
 
 #include "kit/data/memtable.h"
 #include "kit/data/sqldataset.h"
 
 namespace tavro::sale {
 
-QString urunSorgusu(int grup, bool hedeftenGelsin) {
+namespace {
+
+QString urunSorgusuYap(int grup, bool hedeftenGelsin) {
     // The group and the catalogue source choose fixed conditions; values travel as parameters.
     const QString grupKosulu = grup == GrupBilet  ? QStringLiteral("T.PLU = 1")
                                : grup == GrupKart ? QStringLiteral("T.PLU = 2")
@@ -34,8 +37,8 @@ QString urunSorgusu(int grup, bool hedeftenGelsin) {
         .arg(grupKosulu, yerKosulu);
 }
 
-QVariantMap urunParametreleri(const QString& portalId, const QDate& ziyaretTarihi,
-                              const QString& tavroNo) {
+QVariantMap urunParametreleriYap(const QString& portalId, const QDate& ziyaretTarihi,
+                                 const QString& tavroNo) {
     bool ok = false;
     const int portal = portalId.trimmed().toInt(&ok);
     return {{QStringLiteral("PORTALID"), ok ? QVariant(portal) : QVariant(portalId)},
@@ -43,26 +46,87 @@ QVariantMap urunParametreleri(const QString& portalId, const QDate& ziyaretTarih
             {QStringLiteral("TAVROKODU"), u',' + tavroNo.trimmed() + u','}};
 }
 
+}  // namespace
+
+QString urunSorgusu(int grup, bool hedeftenGelsin) {
+    // Six texts in all: made once each, so a switch of the group does not build the text again.
+    static const std::array<QString, 6> texts = [] {
+        std::array<QString, 6> t;
+        for (int g = 0; g < 3; ++g)
+            for (int h = 0; h < 2; ++h)
+                t[size_t(2 * g + h)] = urunSorgusuYap(g == 0   ? GrupBilet
+                                                      : g == 1 ? GrupKart
+                                                               : GrupDiger,
+                                                      h == 1);
+        return t;
+    }();
+    const int g = grup == GrupBilet ? 0 : grup == GrupKart ? 1 : 2;
+    return texts[size_t(2 * g + (hedeftenGelsin ? 1 : 0))];
+}
+
+QVariantMap urunParametreleri(const QString& portalId, const QDate& ziyaretTarihi,
+                              const QString& tavroNo) {
+    // Switching groups asks again with the same portal, day and booth: the last map (a shared
+    // copy) serves, without making the day's midnight in the local time zone again.
+    struct Son {
+        QString portalId, tavroNo;
+        QDate tarih;
+        QVariantMap parametreler;
+    };
+    thread_local Son son;
+    auto ayniMetin = [](const QString& a, const QString& b) {
+        return a.isNull() == b.isNull() && a == b;
+    };
+    if (!son.parametreler.isEmpty() && son.tarih == ziyaretTarihi &&
+        ayniMetin(son.portalId, portalId) && ayniMetin(son.tavroNo, tavroNo))
+        return son.parametreler;
+    son.parametreler = urunParametreleriYap(portalId, ziyaretTarihi, tavroNo);
+    son.portalId = portalId;
+    son.tavroNo = tavroNo;
+    son.tarih = ziyaretTarihi;
+    return son.parametreler;
+}
+
+namespace {
+
+// Whether `text` holds "lumbra" in any letter case. No letter but A-Z and a-z lower-cases into
+// one of these six in any locale (the dotted and dotless i of Turkish are not among them), so
+// comparing those letters alone finds exactly what lower-casing with the user's locale would.
+bool lumbraIcerir(QStringView text) {
+    static constexpr char16_t aranan[] = u"lumbra";
+    constexpr qsizetype n = 6;
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        qsizetype k = 0;
+        while (k < n && lower(text[i + k].unicode()) == aranan[k]) ++k;
+        if (k == n) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int urunResmi(const QString& urunAdi, bool kartmi) {
-    if (QLocale().toLower(urunAdi).contains(QLatin1String("lumbra"))) return 2;
+    if (lumbraIcerir(urunAdi)) return 2;
     return kartmi ? 1 : 0;
 }
 
 void urunleriDoldur(data::MemTable& TUrun, const sql::ResultSet& urunler) {
+    urunleriDoldur(TUrun, sql::ResultSet(urunler));
+}
+
+void urunleriDoldur(data::MemTable& TUrun, sql::ResultSet&& urunler) {
     // Inserting each row at the cursor puts it before the previous one: the same as reading the
-    // result backwards.
-    sql::ResultSet rows;
-    rows.columns = urunler.columns;
-    rows.addColumn(QStringLiteral("IMAGEINDEX"), QMetaType::Int);
+    // result backwards. The rows are turned round and given their picture where they are.
     const int name = urunler.indexOf(QStringLiteral("URUNADI"));
     const int card = urunler.indexOf(QStringLiteral("KARTMI"));
-    rows.rows.reserve(urunler.rowCount());
-    for (qsizetype r = urunler.rows.size() - 1; r >= 0; --r) {
-        QVariantList row = urunler.rows[r];
-        row.append(urunResmi(row.value(name).toString(), row.value(card).toBool()));
-        rows.rows.append(std::move(row));
+    urunler.addColumn(QStringLiteral("IMAGEINDEX"), QMetaType::Int);
+    std::reverse(urunler.rows.begin(), urunler.rows.end());
+    for (QVariantList& row : urunler.rows) {
+        const int picture = urunResmi(row.value(name).toString(), row.value(card).toBool());
+        row.append(picture);
     }
-    TUrun.loadFromResultSet(rows);
+    TUrun.loadFromResultSet(urunler);
 }
 
 namespace {

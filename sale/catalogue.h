@@ -36,6 +36,8 @@ int urunResmi(const QString& urunAdi, bool kartmi);
 // Fills TUrun from the product query's result so that each row stands before the one read
 // before it: the table ends in ascending PORTALORDER, then ascending name.
 void urunleriDoldur(data::MemTable& TUrun, const sql::ResultSet& urunler);
+// The same, taking the result's rows over instead of copying them.
+void urunleriDoldur(data::MemTable& TUrun, sql::ResultSet&& urunler);
 
 // Sets up the read-only catalogue lookups on `db` (not opened).
 void acenteSorgusu(data::SqlDataSet& TAcente, sql::Connection& db);

@@ -1,5 +1,7 @@
 #include "sale/pricing.h"
 
+#include <vector>
+
 #include "kit/sql/connection.h"
 #include "kit/widgets/dialogs.h"
 #include "shell/queryhelpers.h"
@@ -15,6 +17,21 @@ QVariant marketArg(const QString& market) {
     bool ok = false;
     const int id = market.trimmed().toInt(&ok);
     return ok ? QVariant(id) : QVariant(market);
+}
+
+// The same value of the same type: the arguments keep the type they are given in.
+bool ayniDeger(const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && a.typeId() == b.typeId() && a == b;
+}
+
+// A null text and an empty one are told apart: one may travel as NULL.
+bool ayniMetin(const QString& a, const QString& b) { return a.isNull() == b.isNull() && a == b; }
+
+bool ayni(const FiyatIstegi& a, const FiyatIstegi& b) {
+    return a.urunId == b.urunId && a.kisiTipi == b.kisiTipi && a.tarih == b.tarih &&
+           ayniMetin(a.portalId, b.portalId) && ayniMetin(a.session, b.session) &&
+           ayniMetin(a.market, b.market) && ayniDeger(a.acenteId, b.acenteId) &&
+           ayniDeger(a.biletTipiId, b.biletTipiId) && ayniDeger(a.kampanyaId, b.kampanyaId);
 }
 
 }  // namespace
@@ -57,14 +74,30 @@ const QString& fiyatSorgusu() {
 }
 
 QVariantMap fiyatParametreleri(const FiyatIstegi& istek) {
-    static const QStringList names = [] {
-        QStringList n;
-        for (int i = 1; i <= 21; ++i) n << QStringLiteral("P%1").arg(i);
-        return n;
+    // The map of the 21 names is made once; each request copies it and fills the values in the
+    // map's own order ("P1", "P10" … "P19", "P2", "P20" …), without a search or a comparison.
+    struct Adlar {
+        QVariantMap bos;
+        std::vector<int> arguman;  // the argument of each name, in the map's order
+    };
+    static const Adlar adlar = [] {
+        Adlar a;
+        for (int i = 1; i <= 21; ++i) a.bos.insert(QStringLiteral("P%1").arg(i), QVariant());
+        for (auto it = a.bos.cbegin(); it != a.bos.cend(); ++it)
+            a.arguman.push_back(QStringView(it.key()).mid(1).toInt() - 1);
+        return a;
     }();
+    // A cashier adds person after person with the same request: its map is handed out again
+    // (a shared copy) rather than made anew.
+    thread_local FiyatIstegi sonIstek;
+    thread_local QVariantMap sonParametreler;
+    if (!sonParametreler.isEmpty() && ayni(istek, sonIstek)) return sonParametreler;
     const QVariantList args = fiyatArgumanlari(istek);
-    QVariantMap params;
-    for (int n = 0; n < args.size(); ++n) params.insert(names[n], args[n]);
+    QVariantMap params = adlar.bos;
+    auto it = params.begin();
+    for (int a : adlar.arguman) (it++).value() = args[a];
+    sonIstek = istek;
+    sonParametreler = params;
     return params;
 }
 

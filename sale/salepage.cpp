@@ -119,7 +119,11 @@ void SalePage::declareTables() {
     };
     sepet.AfterClose = changed;
     sepet.BeforePost = [this](data::DataSet& t) {
-        t.field(TSepetAlani::TARIH)->setAsDate(dtPicker->date());
+        // Written only when it changes: each write works the calculated fields out again.
+        data::Field* tarih = t.field(TSepetAlani::TARIH);
+        const QDate gun = dtPicker->date();
+        const QVariant yazili = tarih->value();
+        if (yazili.typeId() != QMetaType::QDate || yazili.toDate() != gun) tarih->setAsDate(gun);
     };
     sepet.BeforeClose = [](data::DataSet& t) {
         // The lines go before the table closes. The exchange rates of the payment page are read

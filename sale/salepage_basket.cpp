@@ -111,13 +111,17 @@ void SalePage::btnKisiSecClick(int kisiTipi) {
         return;
     }
     data::MemTable& urun = m_ctx.TUrun;
+    namespace U = TUrunAlani;
+    namespace A = TSepetAlani;
+    // Product ids are unique in the list: a cursor already on the product needs no search.
+    const auto uzerinde = [&] {
+        return !urun.isEmpty() && urun.field(U::ID)->asInteger() == m_ctx.FSeciliUrunId;
+    };
     if (!urun.active() || m_ctx.FSeciliUrunId == 0 ||
-        !urun.locate(QStringLiteral("ID"), m_ctx.FSeciliUrunId)) {
+        !(uzerinde() || urun.locate(QStringLiteral("ID"), m_ctx.FSeciliUrunId))) {
         warn(QStringLiteral("Lütfen önce satılacak ürünü seçin."));
         return;
     }
-    namespace U = TUrunAlani;
-    namespace A = TSepetAlani;
     if (urun.field(U::PLU)->asInteger() <= 0) {
         warn(QStringLiteral(
             "PLU Tanımlı değil. Lütfen daha önce Tur Tanımları ekranından PLU tanımlayın."));
@@ -218,14 +222,18 @@ void SalePage::btnKisiSecClick(int kisiTipi) {
             const double price = fiyat->value(0, QStringLiteral("PRICE")).toDouble();
             const double commission =
                 fiyat->value(0, QStringLiteral("AGENCY_COMMISSION")).toDouble();
-            sepet.field(A::FIYAT)->setAsFloat(price);
+            data::Field* fiyatAlani = sepet.field(A::FIYAT);
+            // A line priced again mostly keeps its price: an unchanged value is not written
+            // (nor its calculated fields worked out) again.
+            if (fiyatAlani->isNull() || fiyatAlani->asFloat() != price)
+                fiyatAlani->setAsFloat(price);
             if (maximumActive() && ucretliKisiler() > seKampanyaMaxKisi->value()) {
                 sepet.cancel();
                 warn(kKampanyaTamam);
                 continue;
             }
             if (commission > 0 && cbKomisyonlu->isChecked())
-                sepet.field(A::FIYAT)->setAsFloat(price - commission);
+                fiyatAlani->setAsFloat(price - commission);
             sepet.post();
         } catch (...) {
             if (sepet.isEditing()) sepet.cancel();

@@ -23,36 +23,37 @@ void SalePage::TUrunAfterOpen() {
     data::MemTable& urun = m_ctx.TUrun;
     urun.disableControls();
     // A failing query is reported as the query helpers report it; the list stays empty.
-    const auto urunler = runReported(
+    auto urunler = runReported(
         m_ctx.DB, urunSorgusu(m_loadedGroup, m_ctx.FTavroUrunFarkli == QLatin1String("1")),
         urunParametreleri(m_ctx.FPortalId, m_loadedDate, m_ctx.FTavroNo));
-    if (urunler) urunleriDoldur(urun, *urunler);
+    if (urunler) urunleriDoldur(urun, std::move(*urunler));
     urun.enableControls();
     loadTiles();
 }
 
 void SalePage::loadTiles() {
     data::MemTable& urun = m_ctx.TUrun;
-    tcTasksState->clearTiles(tileUrunler);
+    const int n = urun.active() ? urun.recordCount() : 0;
+    // The tiles of the last list are written over in place: one layout for the whole board.
+    auto alan = [&](int f) { return n > 0 ? urun.field(f) : nullptr; };
+    const data::ColumnValues id = urun.column(alan(TUrunAlani::ID));
+    const data::ColumnValues ad = urun.column(alan(TUrunAlani::URUNADI));
+    const data::ColumnValues resim = urun.column(alan(TUrunAlani::IMAGEINDEX));
+    const QString sifir = QStringLiteral("0");
+    const QPixmap resimsiz;
+    tcTasksState->setTiles(tileUrunler, n, [&](int r, widgets::Tile& tile) {
+        tile.tag = id[r].toInt();
+        tile.texts[1] = sifir;
+        tile.texts[2] = ad[r].toString();
+        const int picture = resim[r].toInt();
+        tile.picture =
+            picture >= 0 && picture < m_tilePictures.size() ? m_tilePictures.at(picture) : resimsiz;
+    });
     m_ctx.FSeciliUrunId = 0;
     m_countedTiles.clear();
-    m_tileCounts.assign(size_t(urun.active() ? urun.recordCount() : 0), 0);
-    if (!urun.active() || urun.isEmpty()) return;
-    const data::Field* id = urun.field(TUrunAlani::ID);
-    const data::Field* ad = urun.field(TUrunAlani::URUNADI);
-    const data::Field* resim = urun.field(TUrunAlani::IMAGEINDEX);
-    const int n = urun.recordCount();
-    widgets::Tile tile;
-    tile.group = tileUrunler;
-    tile.texts[1] = QStringLiteral("0");
-    for (int r = 0; r < n; ++r) {
-        tile.tag = urun.valueAt(r, id).toInt();
-        tile.texts[2] = urun.valueAt(r, ad).toString();
-        const int picture = urun.valueAt(r, resim).toInt();
-        tile.picture = m_tilePictures.value(picture);
-        tcTasksState->addTile(tile);
-    }
-    m_ctx.FSeciliUrunId = urun.valueAt(0, id).toInt();
+    m_tileCounts.assign(size_t(n), 0);
+    if (n == 0) return;
+    m_ctx.FSeciliUrunId = id[0].toInt();
     tcTasksState->setCheckedIndex(0);
     urun.first();
 }

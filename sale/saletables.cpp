@@ -215,10 +215,22 @@ QString sepetAnahtari(int urunId, const QVariant& acenteId, int misafirTipi,
                       const QString& kampanyaKodu, const QVariant& kampanyaId,
                       const QVariant& biletTipiId, int tekrar) {
     auto key = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
-    return QStringList{
-        QString::number(urunId), key(acenteId),    QString::number(misafirTipi), kampanyaKodu,
-        key(kampanyaId),         key(biletTipiId), QString::number(tekrar)}
-        .join(u'_');
+    QString k;
+    k.reserve(32 + kampanyaKodu.size());
+    k += QString::number(urunId);
+    k += u'_';
+    k += key(acenteId);
+    k += u'_';
+    k += QString::number(misafirTipi);
+    k += u'_';
+    k += kampanyaKodu;
+    k += u'_';
+    k += key(kampanyaId);
+    k += u'_';
+    k += key(biletTipiId);
+    k += u'_';
+    k += QString::number(tekrar);
+    return k;
 }
 
 QString anahtar(const QString& sepetAnahtari, int kisiTipi) {
@@ -235,8 +247,11 @@ QString tutarNet(double tutar) {
 }
 
 QString tutarKusur(double tutar) {
-    const qint64 k = std::llabs(kurus(tutar)) % 100;
-    return QLocale().decimalPoint() + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+    const int k = int(std::llabs(kurus(tutar)) % 100);
+    QString kusur = QLocale().decimalPoint();
+    kusur += QChar(u'0' + k / 10);
+    kusur += QChar(u'0' + k % 10);
+    return kusur;
 }
 
 }  // namespace tavro::sale

@@ -252,9 +252,13 @@ void PanelGrid::refresh() {
     m_fields.assign(size_t(m_items.size()), nullptr);
     m_showFields.assign(size_t(m_items.size()), nullptr);
     if (ds && ds->active()) {
+        // Items without a field (buttons; most have no condition either) skip the search.
+        auto find = [ds](const QString& name) {
+            return name.isEmpty() ? nullptr : ds->findField(name);
+        };
         for (int i = 0; i < m_items.size(); ++i) {
-            m_fields[size_t(i)] = ds->findField(m_items[i].field);
-            m_showFields[size_t(i)] = ds->findField(m_items[i].showWhen);
+            m_fields[size_t(i)] = find(m_items[i].field);
+            m_showFields[size_t(i)] = find(m_items[i].showWhen);
         }
     }
     const int n = rowCount();

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace tavro::widgets {
 
@@ -101,6 +102,42 @@ int TileControl::addTile(const Tile& tile) {
     }
     changed();
     return int(at);
+}
+
+void TileControl::setTiles(int group, int n, const std::function<void(int, Tile&)>& fill) {
+    // Tiles stay in group order, so the group's tiles lie together.
+    auto inGroupOrAfter = [group](const Tile& t) { return t.group >= group; };
+    auto after = [group](const Tile& t) { return t.group > group; };
+    const size_t from =
+        size_t(std::find_if(m_tiles.begin(), m_tiles.end(), inGroupOrAfter) - m_tiles.begin());
+    const size_t to =
+        size_t(std::find_if(m_tiles.begin() + std::ptrdiff_t(from), m_tiles.end(), after) -
+               m_tiles.begin());
+    // The focus as clearing the group leaves it.
+    const int others = count() - int(to - from);
+    m_focus = others == 0 ? -1 : std::min(m_focus, others - 1);
+    m_pressed = -1;
+    const size_t want = size_t(std::max(0, n));
+    const auto at = [this](size_t i) { return m_tiles.begin() + std::ptrdiff_t(i); };
+    if (want < to - from)
+        m_tiles.erase(at(from + want), at(to));
+    else if (want > to - from)
+        m_tiles.insert(at(to), want - (to - from), Tile{});
+    const QPixmap none;
+    for (size_t i = 0; i < want; ++i) {
+        Tile& t = m_tiles[from + i];
+        t.tag = 0;
+        t.group = group;
+        for (QString& text : t.texts) text.clear();
+        if (!t.picture.isNull()) t.picture = none;
+        t.checked = false;
+        fill(int(i), t);
+        t.group = group;
+    }
+    m_byTag.clear();
+    m_byTag.reserve(count());
+    for (int i = count() - 1; i >= 0; --i) m_byTag.insert(m_tiles[size_t(i)].tag, i);
+    changed();
 }
 
 int TileControl::indexOfTag(int tag) const { return m_byTag.value(tag, -1); }

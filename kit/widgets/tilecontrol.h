@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace tavro::widgets {
@@ -50,6 +51,10 @@ class TileControl : public QAbstractScrollArea {
     void clearTiles(int group = -1);
     // Adds a tile at the end of `tile.group`; returns its index.
     int addTile(const Tile& tile);
+    // Replaces the tiles of `group` by `n` tiles, fill(i, tile) writing the i-th into a blank
+    // tile of the group. Ends as clearTiles(group) and n addTile calls would, but lays the board
+    // out once and reuses the group's tiles in place.
+    void setTiles(int group, int n, const std::function<void(int, Tile&)>& fill);
 
     int count() const { return int(m_tiles.size()); }
     const Tile& tile(int index) const { return m_tiles.at(size_t(index)); }

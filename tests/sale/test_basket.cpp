@@ -13,6 +13,7 @@
 #include "kit/widgets/lookupcombo.h"
 #include "kit/widgets/radiogroup.h"
 #include "sale/catalogue.h"
+#include "sale/pricing.h"
 #include "sale/saletables.h"
 #include "tests/support/pricespy.h"
 #include "tests/support/salefixture.h"
@@ -162,6 +163,40 @@ TEST(BasketPrice, AgencyTicketTypeAndACampaignWithItsCodeTravel) {
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT PORTALSELLERID FROM PORTAL_SESSION")).isNull());
 }
 
+TEST(BasketPrice, EachRequestsParametersAreItsOwnEvenAfterTheSameOneBefore) {
+    const QDate today = os::Clock::today();
+    const sale::FiyatIstegi adult{
+        QStringLiteral("282"),  kGunluk,    today,     Yetiskin, QStringLiteral("S1"), QVariant(),
+        QStringLiteral("1444"), QVariant(), QVariant()};
+    sale::FiyatIstegi child = adult;
+    child.kisiTipi = Cocuk;
+    sale::FiyatIstegi agency = adult;
+    agency.acenteId = 20;
+    sale::FiyatIstegi agencyAsText = adult;
+    agencyAsText.acenteId = QStringLiteral("20");
+    sale::FiyatIstegi emptySession = adult;
+    emptySession.session = QStringLiteral("");
+    sale::FiyatIstegi nullSession = adult;
+    nullSession.session = QString();
+    sale::FiyatIstegi tomorrow = adult;
+    tomorrow.tarih = today.addDays(1);
+    // Back and forth between requests, each one also right after itself.
+    for (const sale::FiyatIstegi* r : std::initializer_list<const sale::FiyatIstegi*>{
+             &adult, &adult, &child, &adult, &agency, &agencyAsText, &agency, &emptySession,
+             &nullSession, &emptySession, &tomorrow, &adult}) {
+        const QVariantMap p = sale::fiyatParametreleri(*r);
+        const QVariantList a = sale::fiyatArgumanlari(*r);
+        ASSERT_EQ(p.size(), 21);
+        for (int i = 0; i < 21; ++i) {
+            const QVariant v = p.value(QStringLiteral("P%1").arg(i + 1));
+            EXPECT_EQ(v.typeId(), a[i].typeId()) << i;
+            EXPECT_EQ(v.isNull(), a[i].isNull()) << i;
+            EXPECT_EQ(v, a[i]) << i;
+        }
+        EXPECT_EQ(p.value(QStringLiteral("P14")).toString().isNull(), r->session.isNull());
+    }
+}
+
 TEST(BasketValidity, WeeklyTicketTypeCountsSevenDaysWhateverTheProduct) {
     struct Case {
         int product;
@@ -207,6 +242,11 @@ TEST(BasketPrice, CommissionFreePriceTakesTheCommissionOffOnlyWhenThereIsOne) {
         d.selectProduct(kGunluk);
         d.add(Yetiskin);
         ASSERT_EQ(d.sepet().recordCount(), 1);
+        EXPECT_DOUBLE_EQ(d.line(0, QStringLiteral("FIYAT")).toDouble(), c.price) << c.agency;
+        // The line priced again for one more person keeps the same price.
+        d.add(Yetiskin);
+        ASSERT_EQ(d.sepet().recordCount(), 1);
+        EXPECT_EQ(d.line(0, QStringLiteral("MIKTAR")).toInt(), 2);
         EXPECT_DOUBLE_EQ(d.line(0, QStringLiteral("FIYAT")).toDouble(), c.price) << c.agency;
     }
     SaleDesk d;

@@ -2,6 +2,9 @@
 // the lookups of agencies, campaigns and ticket types, and the tiles' person counts.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
+#include "kit/data/memtable.h"
 #include "kit/os/clock.h"
 #include "kit/widgets/datebox.h"
 #include "kit/widgets/datewheel.h"
@@ -115,6 +118,80 @@ TEST(Catalogue, TheProductListFollowsTheVisitDate) {
     d.page->dtPicker->setDate(os::Clock::today().addDays(-3));
     EXPECT_EQ(d.page->dtPicker->date(), os::Clock::today());
     EXPECT_EQ(d.page->dtTarih->date(), os::Clock::today());
+}
+
+TEST(Catalogue, TheAttractionPictureGoesByTheNameInAnyLetterCase) {
+    struct Case {
+        const char* name;
+        bool kart;
+        int picture;
+    };
+    const Case cases[] = {
+        {"Lumbra Şelalesi", false, 2}, {"LUMBRA GİRİŞ", false, 2}, {"Kolumbra", true, 2},
+        {"İlumbra Işık", false, 2},    {"LuMbRa", false, 2},       {"Lümbra", false, 0},
+        {"Lum bra", true, 1},          {"lumbr", false, 0},        {"", true, 1},
+    };
+    // The Turkish dotted and dotless I lower-case unlike elsewhere; neither is in the name.
+    for (const char* locale : {"tr_TR", "en_US"}) {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const Case& c : cases)
+            EXPECT_EQ(sale::urunResmi(QString::fromUtf8(c.name), c.kart), c.picture)
+                << locale << ' ' << c.name;
+        QLocale::setDefault(before);
+    }
+}
+
+TEST(Catalogue, ProductsFilledFromAResultTheyOwnOrShareEndTheSame) {
+    sql::ResultSet rs;
+    rs.addColumn(QStringLiteral("ID"), QMetaType::Int);
+    rs.addColumn(QStringLiteral("URUNADI"), QMetaType::QString);
+    rs.addColumn(QStringLiteral("KARTMI"), QMetaType::Int);
+    rs.rows = {{4940, QStringLiteral("Lumbra"), 0},
+               {4930, QStringLiteral("Kart"), 1},
+               {4920, QStringLiteral("Tam"), 0}};
+    data::MemTable shared, owned;
+    sale::declareTUrun(shared);
+    sale::declareTUrun(owned);
+    sale::urunleriDoldur(shared, rs);
+    sale::urunleriDoldur(owned, sql::ResultSet(rs));
+    EXPECT_EQ(rs.rows.size(), 3);  // the shared result is left as it was
+    EXPECT_EQ(rs.columnCount(), 3);
+    for (data::MemTable* t : {&shared, &owned}) {
+        QList<QPair<int, int>> rows;
+        for (int r = 0; r < t->recordCount(); ++r)
+            rows.append({t->valueAt(r, t->fieldByName(u"ID")).toInt(),
+                         t->valueAt(r, t->fieldByName(u"IMAGEINDEX")).toInt()});
+        // Backwards, each with its picture.
+        EXPECT_EQ(rows, (QList<QPair<int, int>>{{4920, 0}, {4930, 1}, {4940, 2}}));
+        EXPECT_TRUE(t->valueAt(1, t->fieldByName(u"KARTMI")).toBool());
+    }
+}
+
+TEST(Catalogue, TheQueryParametersFollowPortalDayAndBoothFromCallToCall) {
+    const QDate today = os::Clock::today();
+    struct Case {
+        QString portal;
+        QDate day;
+        QString booth;
+        QVariant portalArg;
+        QString boothArg;
+    };
+    const Case cases[] = {
+        {QStringLiteral("282"), today, QStringLiteral("1"), 282, QStringLiteral(",1,")},
+        {QStringLiteral("282"), today, QStringLiteral("1"), 282, QStringLiteral(",1,")},
+        {QStringLiteral("282"), today, QStringLiteral(" 7 "), 282, QStringLiteral(",7,")},
+        {QStringLiteral("282"), today.addDays(1), QStringLiteral("7"), 282, QStringLiteral(",7,")},
+        {QStringLiteral("X"), today.addDays(1), QStringLiteral("7"), QStringLiteral("X"),
+         QStringLiteral(",7,")},
+        {QStringLiteral("282"), today, QStringLiteral("1"), 282, QStringLiteral(",1,")},
+    };
+    for (const Case& c : cases) {
+        const QVariantMap p = sale::urunParametreleri(c.portal, c.day, c.booth);
+        EXPECT_EQ(p.value(QStringLiteral("PORTALID")), c.portalArg) << c.portal.toStdString();
+        EXPECT_EQ(p.value(QStringLiteral("TARIH")).toDateTime(), QDateTime(c.day, QTime(0, 0)));
+        EXPECT_EQ(p.value(QStringLiteral("TAVROKODU")).toString(), c.boothArg);
+    }
 }
 
 TEST(Catalogue, TileCountsStartAtZeroAfterAReload) {
