@@ -126,7 +126,7 @@ void urunleriDoldur(data::MemTable& TUrun, sql::ResultSet&& urunler) {
         const int picture = urunResmi(row.value(name).toString(), row.value(card).toBool());
         row.append(picture);
     }
-    TUrun.loadFromResultSet(urunler);
+    TUrun.loadFromResultSet(std::move(urunler));
 }
 
 namespace {

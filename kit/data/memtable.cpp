@@ -148,7 +148,7 @@ void MemTable::emptyTable() {
     viewChanged(true);
 }
 
-void MemTable::loadFromResultSet(const sql::ResultSet& result) {
+std::vector<std::pair<int, Field*>> MemTable::beginLoad(const sql::ResultSet& result) {
     if (fieldDefs().isEmpty()) {
         if (active()) close();
         for (const sql::Column& c : result.columns) {
@@ -169,11 +169,44 @@ void MemTable::loadFromResultSet(const sql::ResultSet& result) {
     std::vector<std::pair<int, Field*>> map;  // result column -> field
     for (int c = 0; c < result.columnCount(); ++c)
         if (Field* f = findField(result.columns[c].name); f && f->isData()) map.emplace_back(c, f);
+    return map;
+}
+
+void MemTable::loadFromResultSet(const sql::ResultSet& result) {
+    const auto map = beginLoad(result);
     for (const QVariantList& r : result.rows) {
         QVariantList values(fieldCount());
         for (const auto& [c, f] : map) values[f->index()] = loadValue(*f, r.value(c));
         appendRow(std::move(values));
     }
+    viewChanged(true);
+}
+
+void MemTable::loadFromResultSet(sql::ResultSet&& result) {
+    const auto map = beginLoad(result);
+    // When column c is field c for every field, the rows move in and only values that are not
+    // yet in their field's type are converted.
+    bool inPlace = int(map.size()) == fieldCount() && map.size() == size_t(result.columnCount());
+    for (size_t i = 0; inPlace && i < map.size(); ++i)
+        inPlace = map[i].first == int(i) && map[i].second->index() == int(i);
+    for (QVariantList& r : result.rows) {
+        if (inPlace && r.size() == fieldCount()) {
+            for (const auto& [c, f] : map) {
+                QVariant& v = r[c];
+                const QMetaType::Type st = storageType(f->dataType());
+                if (v.isValid() && !v.isNull() &&
+                    (st == QMetaType::UnknownType || v.typeId() == st))
+                    continue;
+                v = loadValue(*f, v);
+            }
+            appendRow(std::move(r));
+            continue;
+        }
+        QVariantList values(fieldCount());
+        for (const auto& [c, f] : map) values[f->index()] = loadValue(*f, r.value(c));
+        appendRow(std::move(values));
+    }
+    result.rows.clear();
     viewChanged(true);
 }
 

@@ -46,6 +46,8 @@ class MemTable : public DataSet {
     // declared fields, the fields are declared from the result's columns first. Opens the table
     // when closed and leaves the cursor on the first row.
     void loadFromResultSet(const tavro::sql::ResultSet& result);
+    // The same, taking the result's rows over rather than copying them.
+    void loadFromResultSet(tavro::sql::ResultSet&& result);
 
   protected:
     void internalOpen() override;
@@ -56,6 +58,9 @@ class MemTable : public DataSet {
 
   private:
     QString tableName() const;  // for messages
+    // Declares fields from the result when none are, empties or opens the table, and pairs the
+    // result's columns with the data fields of the same name.
+    std::vector<std::pair<int, Field*>> beginLoad(const tavro::sql::ResultSet& result);
     void activate(const IndexDef& index);
     QList<int> indexFieldIndexes() const;
     int compareRows(const RecordBuffer& a, const RecordBuffer& b, const QList<int>& idx) const;

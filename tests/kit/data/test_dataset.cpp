@@ -350,3 +350,46 @@ TEST(MemTableBasics, LoadFromAResult) {
     EXPECT_EQ(open.fieldByName(u"ID")->dataType(), FieldType::ftLargeint);
     EXPECT_EQ(open.fieldByName(u"FAZLA")->asInteger(), 9);
 }
+
+TEST(MemTableBasics, LoadTakingTheRowsOverKeepsWhatACopyLoads) {
+    using namespace Qt::StringLiterals;
+    auto result = [] {
+        sql::ResultSet rs;
+        rs.addColumn(QStringLiteral("ID"), QMetaType::LongLong);
+        rs.addColumn(QStringLiteral("FIYAT"), QMetaType::QString);
+        rs.addColumn(QStringLiteral("AD"), QMetaType::QString);
+        rs.rows = {{qlonglong(1), QStringLiteral("2.5"), QStringLiteral("Ayşe")},
+                   {QVariant(), QVariant(QMetaType::fromType<QString>()), QStringLiteral("")},
+                   {qlonglong(3), 7, QVariant(QMetaType::fromType<QString>())}};
+        return rs;
+    };
+    // Fields as the columns (the rows move in), in another order and fewer (values copied), and
+    // none declared (declared from the columns, rows moved in).
+    const std::vector<std::vector<std::pair<QString, FieldType>>> layouts = {
+        {{u"ID"_s, FieldType::ftLargeint}, {u"FIYAT"_s, FieldType::ftFloat},
+         {u"AD"_s, FieldType::ftString}},
+        {{u"AD"_s, FieldType::ftString}, {u"ID"_s, FieldType::ftInteger},
+         {u"FIYAT"_s, FieldType::ftFloat}},
+        {{u"FIYAT"_s, FieldType::ftCurrency}},
+        {},
+    };
+    for (size_t l = 0; l < layouts.size(); ++l) {
+        SCOPED_TRACE(l);
+        MemTable copied, moved;
+        for (MemTable* t : {&copied, &moved})
+            for (const auto& [name, type] : layouts[l]) t->addFieldDef(name, type);
+        const sql::ResultSet shared = result();
+        copied.loadFromResultSet(shared);
+        moved.loadFromResultSet(result());
+        ASSERT_EQ(moved.fieldNames(), copied.fieldNames());
+        ASSERT_EQ(moved.recordCount(), copied.recordCount());
+        for (int r = 0; r < copied.recordCount(); ++r)
+            for (int f = 0; f < copied.fieldCount(); ++f) {
+                const QVariant a = copied.valueAt(r, copied.field(f));
+                const QVariant b = moved.valueAt(r, moved.field(f));
+                EXPECT_EQ(a, b) << r << "," << f;
+                EXPECT_EQ(a.typeId(), b.typeId()) << r << "," << f;
+                EXPECT_EQ(a.isNull(), b.isNull()) << r << "," << f;
+            }
+    }
+}
