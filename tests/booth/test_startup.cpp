@@ -114,21 +114,23 @@ TEST(Startup, CreationStepReadsTheBoothAndItsSettings) {
     EXPECT_EQ(booth.start()->ctx.FMarketSec, -1) << "no number: nothing preselected";
 }
 
+// The windows of the start-up, in the order they are made.
+const QStringList kCreationOrder = {
+    QStringLiteral("MainForm"),       QStringLiteral("FFatura"),
+    QStringLiteral("FGiris"),         QStringLiteral("FKartBul"),
+    QStringLiteral("FOzellestir"),    QStringLiteral("FBiletBilgi"),
+    QStringLiteral("FTarihDegistir"), QStringLiteral("FKasaBilgi"),
+    QStringLiteral("FFisBas"),        QStringLiteral("FKasiyerBaglan"),
+    QStringLiteral("FRaporSec2"),     QStringLiteral("FDbBaglantiOlustur"),
+    QStringLiteral("FAnaliz"),        QStringLiteral("FKasaKapama"),
+    QStringLiteral("FSatisListesi"),  QStringLiteral("FIslemler"),
+    QStringLiteral("FVendaro"),       QStringLiteral("FKiosk"),
+    QStringLiteral("fNorxToNetsis")};
+
 TEST(Startup, WindowsAreCreatedOnceInTheirOrder) {
     Booth booth;
     const auto form = booth.start();
-    const QStringList expected = {
-        QStringLiteral("MainForm"),       QStringLiteral("FFatura"),
-        QStringLiteral("FGiris"),         QStringLiteral("FKartBul"),
-        QStringLiteral("FOzellestir"),    QStringLiteral("FBiletBilgi"),
-        QStringLiteral("FTarihDegistir"), QStringLiteral("FKasaBilgi"),
-        QStringLiteral("FFisBas"),        QStringLiteral("FKasiyerBaglan"),
-        QStringLiteral("FRaporSec2"),     QStringLiteral("FDbBaglantiOlustur"),
-        QStringLiteral("FAnaliz"),        QStringLiteral("FKasaKapama"),
-        QStringLiteral("FSatisListesi"),  QStringLiteral("FIslemler"),
-        QStringLiteral("FVendaro"),       QStringLiteral("FKiosk"),
-        QStringLiteral("fNorxToNetsis")};
-    EXPECT_EQ(form->windows().creationOrder, expected);
+    EXPECT_EQ(form->windows().creationOrder, kCreationOrder);
     auto* before = &form->windows();
     form->createWindows();  // a second call makes nothing new
     EXPECT_EQ(&form->windows(), before);
@@ -230,17 +232,6 @@ std::unique_ptr<TMainForm> startAsTheProgram(Booth& booth,
     return form;
 }
 
-const QStringList kCreationOrder = {
-    QStringLiteral("MainForm"),       QStringLiteral("FFatura"),
-    QStringLiteral("FGiris"),         QStringLiteral("FKartBul"),
-    QStringLiteral("FOzellestir"),    QStringLiteral("FBiletBilgi"),
-    QStringLiteral("FTarihDegistir"), QStringLiteral("FKasaBilgi"),
-    QStringLiteral("FFisBas"),        QStringLiteral("FKasiyerBaglan"),
-    QStringLiteral("FRaporSec2"),     QStringLiteral("FDbBaglantiOlustur"),
-    QStringLiteral("FAnaliz"),        QStringLiteral("FKasaKapama"),
-    QStringLiteral("FSatisListesi"),  QStringLiteral("FIslemler"),
-    QStringLiteral("FVendaro"),       QStringLiteral("FKiosk"),
-    QStringLiteral("fNorxToNetsis")};
 
 void expectEverythingBuilt(TMainForm& form) {
     EXPECT_EQ(form.windows().creationOrder, kCreationOrder);
