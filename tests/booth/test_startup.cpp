@@ -232,7 +232,6 @@ std::unique_ptr<TMainForm> startAsTheProgram(Booth& booth,
     return form;
 }
 
-
 void expectEverythingBuilt(TMainForm& form) {
     EXPECT_EQ(form.windows().creationOrder, kCreationOrder);
     EXPECT_EQ(form.windows().FGiris->FDbBaglantiOlustur, form.windows().FDbBaglantiOlustur.get());
