@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
         dialogPassword = keepOrSet(QStringLiteral("Sistem"),
                                    QStringLiteral("DbBaglantiYetkiSifresi"), madeUpPassword());
         if (!servicesCa.isEmpty())
-            writeConfig(QStringLiteral("Servisler"), QStringLiteral("SertifikaDosyasi"), servicesCa);
+            writeConfig(QStringLiteral("Servisler"), QStringLiteral("SertifikaDosyasi"),
+                        servicesCa);
     } catch (const AppError& e) {
         QTextStream(stderr) << "Hata: " << e.text() << "\n";
         return 1;

@@ -49,8 +49,7 @@ void BM_CachedReadOfALargeIni(benchmark::State& state) {
             return;
         }
         // Aged, as a file written a while ago is.
-        f.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                      QFileDevice::FileModificationTime);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
     }
     const QByteArray native = QFile::encodeName(path);
     os::IniFile ini(path);
@@ -80,10 +79,11 @@ void BM_CachedReadOfALargeIni(benchmark::State& state) {
     bench::reportRatio(state, "readString", read, "stat", stat);
     state.counters["first_read_ms"] = firstMs;
     state.counters["resident_added_mb"] = double(added) / 1024;
-    std::printf("%lld MB INI: first read %.0f ms, +%.0f MB resident; later readString p50 %.2f us, "
-                "p99 %.2f us; stat() p50 %.2f us, p99 %.2f us; ratio p50 %.2f, p99 %.2f\n",
-                megabytes, firstMs, double(added) / 1024, read.median(), read.p99(),
-                stat.median(), stat.p99(), read.median() / stat.median(), read.p99() / stat.p99());
+    std::printf(
+        "%lld MB INI: first read %.0f ms, +%.0f MB resident; later readString p50 %.2f us, "
+        "p99 %.2f us; stat() p50 %.2f us, p99 %.2f us; ratio p50 %.2f, p99 %.2f\n",
+        megabytes, firstMs, double(added) / 1024, read.median(), read.p99(), stat.median(),
+        stat.p99(), read.median() / stat.median(), read.p99() / stat.p99());
 }
 BENCHMARK(BM_CachedReadOfALargeIni)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 

@@ -31,10 +31,10 @@ inline QString schemaTag() {
 // Folder of the shared park, generating it on first use.
 inline QString parkDir() {
     static const QString dir = [] {
-        const QString d = QDir(QDir::tempPath())
-                              .absoluteFilePath(QStringLiteral("tavro-bench-park-%1-%2")
-                                                    .arg(guestCount())
-                                                    .arg(schemaTag()));
+        const QString d =
+            QDir(QDir::tempPath())
+                .absoluteFilePath(
+                    QStringLiteral("tavro-bench-park-%1-%2").arg(guestCount()).arg(schemaTag()));
         const QString ready = QDir(d).absoluteFilePath(QStringLiteral("ready"));
         if (!QFile::exists(ready)) {
             std::fprintf(stderr, "generating a park with %d guests...\n", guestCount());

@@ -197,9 +197,8 @@ void TDDSet::InitDefaultValues() {
             if (d.isNull()) continue;
             const Field* f = findField(rs.value(r, QStringLiteral("COLUMN_NAME")).toString());
             if (!f || f->readOnly() || !f->defaultExpression().isEmpty()) continue;
-            m_catalogDefaults.append(
-                {f->fieldName(),
-                 defaultExpressionFromCatalog(f->dataType(), d.toString(), separator)});
+            m_catalogDefaults.append({f->fieldName(), defaultExpressionFromCatalog(
+                                                          f->dataType(), d.toString(), separator)});
         }
     } catch (const std::exception&) {
         // Defaults are a convenience: a catalogue that cannot be read leaves the dataset as it is.

@@ -10,13 +10,16 @@
 namespace tavro::shell {
 
 class AttemptLog {
-public:
+  public:
     explicit AttemptLog(sql::Connection& dbLog) : m_db(dbLog) {}
 
     // Reads the table's columns ("SELECT *FROM STDLOGATTEMPT WHERE 1=0"); holds no rows.
     void open();
     bool active() const { return m_active; }
-    void close() { m_active = false; m_pending = false; }
+    void close() {
+        m_active = false;
+        m_pending = false;
+    }
 
     // Who and where, for the stamps.
     void setStamp(const QString& userName, const QString& computerName) {
@@ -29,10 +32,13 @@ public:
     void setField(const QString& name, const QVariant& value);
     // Writes the row (stamping MODELNAME, ACTIONTIME, IPADDRESS); returns its ID.
     QVariant post();
-    void cancel() { m_pending = false; m_values.clear(); }
+    void cancel() {
+        m_pending = false;
+        m_values.clear();
+    }
     bool pending() const { return m_pending; }
 
-private:
+  private:
     const sql::Column* column(const QString& name) const;
 
     sql::Connection& m_db;

@@ -16,8 +16,8 @@ void Connections::ApplyConnectionStrings() {
     sql::setOdbcDriver(ConfigReadString(QStringLiteral("Sistem"), QStringLiteral("ODBC Surucusu"),
                                         sql::defaultOdbcDriver()));
     // setConnectionString closes a connected connection first.
-    DB.setConnectionString(InvertText(DatabaseIniRead(QStringLiteral("Sql Server Params"),
-                                                      QStringLiteral("Param1"), QString())));
+    DB.setConnectionString(InvertText(
+        DatabaseIniRead(QStringLiteral("Sql Server Params"), QStringLiteral("Param1"), QString())));
     dbEnt.setConnectionString(InvertText(DatabaseIniRead(QStringLiteral("EntDb Sql Server Params"),
                                                          QStringLiteral("Param1"), QString())));
     dbLog.setConnectionString(logConnectionString(DB.connectionString()));

@@ -16,7 +16,7 @@ namespace tavro::shell {
 QString logConnectionString(const QString& mainString);
 
 class Connections {
-public:
+  public:
     sql::Connection DB{QStringLiteral("DB")};
     sql::Connection dbLog{QStringLiteral("dbLog")};
     sql::Connection dbEnt{QStringLiteral("dbEnt")};

@@ -49,7 +49,8 @@ void QueryHelpers::qRunL(const QString& statement, sql::Connection* connection,
         qL.setCommandText(statement);
         qL.setConnection(&conn);
         qL.clearParams();
-        for (auto it = params.constBegin(); it != params.constEnd(); ++it) qL.setParam(it.key(), it.value());
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+            qL.setParam(it.key(), it.value());
         try {
             qL.open();
         } catch (const AppError& e) {

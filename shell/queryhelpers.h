@@ -22,7 +22,7 @@ namespace tavro::shell {
 
 // A plain SQL query: a statement with parameters on a connection, read whole, with a cursor.
 class PlainQuery {
-public:
+  public:
     explicit PlainQuery(sql::Connection* connection = nullptr) : m_connection(connection) {}
 
     sql::Connection* connection() const { return m_connection; }
@@ -48,7 +48,7 @@ public:
     QVariant value(int field) const { return m_rs.value(m_row, field); }
     const sql::ResultSet& result() const { return m_rs; }
 
-private:
+  private:
     sql::Connection* m_connection;
     QString m_sql;
     QVariantMap m_params;
@@ -62,8 +62,10 @@ private:
 bool isSelectStatement(const QString& statement);
 
 class QueryHelpers {
-public:
-    explicit QueryHelpers(sql::Connection& db) : m_db(db), qL(&db) { qL.setName(QStringLiteral("qL")); }
+  public:
+    explicit QueryHelpers(sql::Connection& db) : m_db(db), qL(&db) {
+        qL.setName(QStringLiteral("qL"));
+    }
 
     // Opens a new query on DB and returns it open; errors reach the caller.
     std::unique_ptr<PlainQuery> QRun(const QString& sqlText, const QVariantMap& params = {});

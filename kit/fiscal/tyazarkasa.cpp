@@ -3,7 +3,6 @@
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QLocale>
-
 #include <QTcpSocket>
 #include <charconv>
 #include <cmath>

@@ -9,18 +9,18 @@
 namespace tavro {
 
 class AppError : public std::exception {
-public:
+  public:
     explicit AppError(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) {}
     const QString& text() const noexcept { return m_text; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
-private:
+  private:
     QString m_text;
     QByteArray m_utf8;
 };
 
 class Abort : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "Abort"; }
 };
 

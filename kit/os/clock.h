@@ -5,7 +5,7 @@
 namespace tavro::os {
 
 class Clock {
-public:
+  public:
     // Local wall-clock time (or the fixed/offset time a test set).
     static QDateTime now();
     static QDate today() { return now().date(); }

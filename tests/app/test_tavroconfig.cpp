@@ -60,7 +60,8 @@ TEST(TavroConfig, DemoValuesAreSetOnceAndKept) {
     EXPECT_EQ(config("YazarKasa", "KasiyerNo"), u"1");
     const QString password = config("Sistem", "DbBaglantiYetkiSifresi");
     EXPECT_EQ(password.size(), 12);
-    EXPECT_TRUE(first.contains(QStringLiteral("DbBaglantiYetkiSifresi: ") + password)) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("DbBaglantiYetkiSifresi: ") + password))
+        << first.toStdString();
 
     os::IniFile(shell::configIniPath())
         .writeString(QStringLiteral("YazarKasa"), QStringLiteral("TerminalNo"),

@@ -31,8 +31,9 @@ TEST(DemoPark, LoginsOfEveryLevelWithSaltedHashesOnly) {
         levels.append(login.adminLevel);
         ASSERT_GE(login.password.size(), 8);
         const auto rs = db.query(
-            QStringLiteral("SELECT P.PASSWORDHASH, S.ADMINLEVEL FROM PORTAL_USER P "
-                           "JOIN STDUSER S ON S.ID = P.STDUSERID WHERE P.EMAIL = ?1 AND P.PORTALID = 282"),
+            QStringLiteral(
+                "SELECT P.PASSWORDHASH, S.ADMINLEVEL FROM PORTAL_USER P "
+                "JOIN STDUSER S ON S.ID = P.STDUSERID WHERE P.EMAIL = ?1 AND P.PORTALID = 282"),
             {login.email});
         ASSERT_EQ(rs.rowCount(), 1) << login.email.toStdString();
         const QString hash = rs.value(0, 0).toString();
@@ -70,36 +71,55 @@ TEST(DemoPark, HoldsTheFixedIdentifiersTheBoothReliesOn) {
     };
     const Case cases[] = {
         {"SELECT COUNT(*) FROM TOUR_PARK_BOOTH WHERE PORTALID = 282 AND BOOTHNO IN "
-         "('1', '40', '41', '1053', '1453', '1024')", 6},
+         "('1', '40', '41', '1053', '1453', '1024')",
+         6},
         {"SELECT COUNT(*) FROM HOTEL_MARKET WHERE ID IN (1444, 1453)", 2},
-        {"SELECT COUNT(*) FROM PACKAGETOUR WHERE ID = 4925 AND TICKETTYPEID = 89 AND VALIDPERIOD = 7", 1},
+        {"SELECT COUNT(*) FROM PACKAGETOUR WHERE ID = 4925 AND TICKETTYPEID = 89 AND VALIDPERIOD = "
+         "7",
+         1},
         {"SELECT COUNT(*) FROM PACKAGETOUR WHERE ID = 4926 AND TICKETTYPEID = 84", 1},
-        {"SELECT COUNT(*) FROM PACKAGETOUR_TICKETTYPE WHERE ID IN (84, 89, 97) AND PORTALID = 282", 3},
+        {"SELECT COUNT(*) FROM PACKAGETOUR_TICKETTYPE WHERE ID IN (84, 89, 97) AND PORTALID = 282",
+         3},
         {"SELECT COUNT(*) FROM PACKAGETOUR_CAMPAIGN WHERE ID IN (31, 37, 75) AND PORTALID = 282 "
-         "AND ISDELETED = 0", 3},
+         "AND ISDELETED = 0",
+         3},
         {"SELECT ID FROM PACKAGETOUR_CAMPAIGN WHERE CODE = 'TTELEKOM'", 75},
-        {"SELECT COUNT(*) FROM STDCURCODE WHERE CODE3 IN ('TRY', 'EUR', 'USD', 'SAR', 'IRR', 'GBP')", 6},
+        {"SELECT COUNT(*) FROM STDCURCODE WHERE CODE3 IN ('TRY', 'EUR', 'USD', 'SAR', 'IRR', "
+         "'GBP')",
+         6},
         {"SELECT COUNT(*) FROM STDCURCODE WHERE ID = 142 AND CODE3 = 'TRY'", 1},  // basket currency
         {"SELECT COUNT(DISTINCT PLU) FROM PACKAGETOUR WHERE PORTALID = 282 AND ISDISABLED = 0 "
-         "AND PLU IN (1, 2, 3)", 3},
+         "AND PLU IN (1, 2, 3)",
+         3},
         {"SELECT COUNT(*) FROM PACKAGETOUR WHERE PLU = 2 AND ISCARDREQUIRED = 1", 3},
-        {"SELECT COUNT(*) FROM PACKAGETOUR_TICKETTYPE WHERE REASONREQUIRED = 'Personel,Misafir,Protokol'", 1},
+        {"SELECT COUNT(*) FROM PACKAGETOUR_TICKETTYPE WHERE REASONREQUIRED = "
+         "'Personel,Misafir,Protokol'",
+         1},
         // Agencies whose template has rates, with a commission.
         {"SELECT COUNT(DISTINCT S.ID) FROM PORTAL_SELLER S JOIN PACKAGETOUR_EXCURSIONRATES E "
          "ON E.PORTALSELLERID = S.PRICEPORTALSELLERID WHERE IFNULL(S.ISDELETED, 0) = 0 AND "
-         "IFNULL(S.ISDISABLED, 0) = 0 AND S.COMMISSIONRATE > 0 AND E.BOOTHENABLED = 1", 3},
+         "IFNULL(S.ISDISABLED, 0) = 0 AND S.COMMISSIONRATE > 0 AND E.BOOTHENABLED = 1",
+         3},
         {"SELECT COUNT(*) FROM PACKAGETOUR_CAMPAIGN_CODE WHERE IFNULL(ISUSED, 0) = 0", 6},
-        {"SELECT COUNT(*) FROM PACKAGETOUR_CAMPAIGN WHERE MAXPAX > 0 AND MINPAX > 0 AND ISDELETED = 0", 6},
-        {"SELECT VALUESTR FROM STDCONFIG WHERE PROGNAME = 'Tavro' AND KEYSTR = 'Yazarkasa Fis Limiti'", 1200},
-        {"SELECT VALUESTR FROM PORTAL_CONFIG WHERE PORTALID = 282 AND KEYSTR = 'vendaro dealid'", 119307},
+        {"SELECT COUNT(*) FROM PACKAGETOUR_CAMPAIGN WHERE MAXPAX > 0 AND MINPAX > 0 AND ISDELETED "
+         "= 0",
+         6},
+        {"SELECT VALUESTR FROM STDCONFIG WHERE PROGNAME = 'Tavro' AND KEYSTR = 'Yazarkasa Fis "
+         "Limiti'",
+         1200},
+        {"SELECT VALUESTR FROM PORTAL_CONFIG WHERE PORTALID = 282 AND KEYSTR = 'vendaro dealid'",
+         119307},
     };
-    for (const Case& c : cases) EXPECT_EQ(count(db, QString::fromLatin1(c.query)), c.expected) << c.query;
+    for (const Case& c : cases)
+        EXPECT_EQ(count(db, QString::fromLatin1(c.query)), c.expected) << c.query;
 
     // Every product on sale at the booth has a booth price for both markets.
-    const int unpriced = count(db, QStringLiteral(
-        "SELECT COUNT(*) FROM PACKAGETOUR T, HOTEL_MARKET M WHERE T.ISDISABLED = 0 AND NOT EXISTS "
-        "(SELECT 1 FROM PACKAGETOUR_EXCURSIONRATES E WHERE E.PACKAGETOURID = T.ID AND "
-        "E.MARKETID = M.ID AND E.PORTALSELLERID IS NULL AND E.ADULTPRICE >= 0)"));
+    const int unpriced = count(
+        db, QStringLiteral(
+                "SELECT COUNT(*) FROM PACKAGETOUR T, HOTEL_MARKET M WHERE T.ISDISABLED = 0 AND NOT "
+                "EXISTS "
+                "(SELECT 1 FROM PACKAGETOUR_EXCURSIONRATES E WHERE E.PACKAGETOURID = T.ID AND "
+                "E.MARKETID = M.ID AND E.PORTALSELLERID IS NULL AND E.ADULTPRICE >= 0)"));
     EXPECT_EQ(unpriced, 0);
 }
 
@@ -108,8 +128,9 @@ TEST(DemoPark, ExchangeRatesForEveryDayOfTheComingYear) {
     RawDb db(park.file());
     const QDate today = os::Clock::today();
     auto rateRow = [&](const QDate& d) {
-        return db.query(QStringLiteral("SELECT * FROM STDEXCHANGERATES WHERE PORTALID = 282 AND DATE = ?1"),
-                        {d.toString(u"yyyy-MM-dd")});
+        return db.query(
+            QStringLiteral("SELECT * FROM STDEXCHANGERATES WHERE PORTALID = 282 AND DATE = ?1"),
+            {d.toString(u"yyyy-MM-dd")});
     };
     for (int day : {0, 1, 180, 364}) {
         const auto rs = rateRow(today.addDays(day));
@@ -139,15 +160,18 @@ TEST(DemoPark, SalesFillTheSearchCashDeskAndErpViews) {
         {"SELECT COUNT(*) FROM VW_TOURCARDLIST WHERE BLACKLIST = 1 AND IDNO = '10000000278'", 1},
         {"SELECT COUNT(*) FROM VW_TOURCARDLIST WHERE CARDNO = '9000000001'", 1},
         {"SELECT COUNT(*) FROM VW_TOUR_SALES WHERE SALEDATE_ = ?1 AND BOOTHNO <> 1024", 3},
-        {"SELECT SUM(Nakit) FROM VW_TOUR_SALES_KASA WHERE SatisTarihi = ?1 AND KullaniciId = 4", 2000},
+        {"SELECT SUM(Nakit) FROM VW_TOUR_SALES_KASA WHERE SatisTarihi = ?1 AND KullaniciId = 4",
+         2000},
         {"SELECT COUNT(*) FROM VOlvaris_TavroSatislari WHERE TARIH = ?1", 3},
         {"SELECT COUNT(*) FROM VOlvaris_WebSatislari WHERE TARIH = ?1", 1},
         {"SELECT COUNT(*) FROM VW_TOUR_TICKETS_SALESINCOME WHERE SALECHANNELID = 4", 2},
-        {"SELECT COUNT(*) FROM VW_TOUR_SALES_TOTAL WHERE SatisTarihi = ?1 AND Kart_Bilet = 'Kart'", 2},
+        {"SELECT COUNT(*) FROM VW_TOUR_SALES_TOTAL WHERE SatisTarihi = ?1 AND Kart_Bilet = 'Kart'",
+         2},
     };
     for (const Case& c : cases) {
         const QString sql = QString::fromLatin1(c.query);
-        const QVariantList args = sql.contains(QLatin1String("?1")) ? QVariantList{yesterday} : QVariantList{};
+        const QVariantList args =
+            sql.contains(QLatin1String("?1")) ? QVariantList{yesterday} : QVariantList{};
         EXPECT_EQ(count(db, sql, args), c.expected) << c.query;
     }
     // The analysis view's derived columns for the used family ticket.
@@ -164,41 +188,54 @@ TEST(DemoPark, SalesFillTheSearchCashDeskAndErpViews) {
 TEST(History, AddsExactlyTheGuestsAskedForWithTheirRecords) {
     TempPark park;
     RawDb before(park.file());
-    const int guests0 = count(before, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST"));
+    const int guests0 =
+        count(before, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST"));
     const int res0 = count(before, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION"));
     parkdb::generateHistory(park.dir(), 600, 3);
     RawDb db(park.file());
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST")), guests0 + 600);
-    EXPECT_GT(count(db, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION")), res0 + 600 / 6);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST")),
+              guests0 + 600);
+    EXPECT_GT(count(db, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION")),
+              res0 + 600 / 6);
     EXPECT_EQ(count(db, QStringLiteral(
-                  "SELECT COUNT(*) FROM (SELECT RESID FROM PACKAGETOUR_RESERVATION_GUEST "
-                  "GROUP BY RESID HAVING COUNT(*) > 6)")),
+                            "SELECT COUNT(*) FROM (SELECT RESID FROM PACKAGETOUR_RESERVATION_GUEST "
+                            "GROUP BY RESID HAVING COUNT(*) > 6)")),
               0);
     // Card holders have master records with identity and card numbers.
-    EXPECT_EQ(count(db, QStringLiteral(
-                  "SELECT COUNT(*) FROM VW_TOURCARDLIST C LEFT JOIN HOTEL_GUEST H ON H.ID = C.GUESTID "
-                  "WHERE H.ID IS NULL OR H.NATIONALIDNO <> C.IDNO OR H.CARDNO <> C.CARDNO")),
-              0);
+    EXPECT_EQ(
+        count(db, QStringLiteral(
+                      "SELECT COUNT(*) FROM VW_TOURCARDLIST C LEFT JOIN HOTEL_GUEST H ON H.ID = "
+                      "C.GUESTID "
+                      "WHERE H.ID IS NULL OR H.NATIONALIDNO <> C.IDNO OR H.CARDNO <> C.CARDNO")),
+        0);
     EXPECT_GT(count(db, QStringLiteral("SELECT COUNT(*) FROM VW_TOURCARDLIST")), 20);
-    EXPECT_GT(count(db, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST_PASSLOG")), 100);
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT PNR FROM PACKAGETOUR_RESERVATION "
-                                       "GROUP BY PNR HAVING COUNT(*) > 1)")),
-              0);
+    EXPECT_GT(
+        count(db, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST_PASSLOG")),
+        100);
+    EXPECT_EQ(
+        count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT PNR FROM PACKAGETOUR_RESERVATION "
+                                 "GROUP BY PNR HAVING COUNT(*) > 1)")),
+        0);
     // Spread over the past year, never in the future.
     const QString today = os::Clock::today().toString(u"yyyy-MM-dd");
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION WHERE CREATIONDATE > ?1"),
+    EXPECT_EQ(count(db,
+                    QStringLiteral(
+                        "SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION WHERE CREATIONDATE > ?1"),
                     {today}),
               0);
     EXPECT_GT(count(db, QStringLiteral("SELECT COUNT(DISTINCT SUBSTR(CREATIONDATE, 1, 7)) FROM "
                                        "PACKAGETOUR_RESERVATION")),
               10);
     // Passes happen on or after the visit day, up to today.
-    EXPECT_EQ(count(db, QStringLiteral(
+    EXPECT_EQ(
+        count(db,
+              QStringLiteral(
                   "SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST_PASSLOG P JOIN "
-                  "PACKAGETOUR_RESERVATION_GUEST G ON G.ID = P.RESGUESTID JOIN PACKAGETOUR_RESERVATION R "
+                  "PACKAGETOUR_RESERVATION_GUEST G ON G.ID = P.RESGUESTID JOIN "
+                  "PACKAGETOUR_RESERVATION R "
                   "ON R.ID = G.RESID WHERE DATE(P.LOGTIME) < R.TOURSTART OR DATE(P.LOGTIME) > ?1"),
-                    {today}),
-              0);
+              {today}),
+        0);
 }
 
 TEST(History, SameSeedSameRowsOtherSeedOtherRows) {

@@ -33,25 +33,44 @@ TEST(Schema, CreatesEveryObjectOfTheThreeDatabases) {
 
     RawDb platform(QDir(dir.path()).absoluteFilePath(parkdb::kPlatformFile));
     const QStringList tables = names(platform, "table");
-    for (const char* t :
-         {"TOUR_PARK_BOOTH", "PORTAL_SESSION", "STDUSER", "STDCURCODE", "STDEXCHANGERATES",
-          "PORTAL_SELLER", "PORTAL_SELLER_GROUP", "PACKAGETOUR", "PACKAGETOUR_EXCURSIONRATES",
-          "PACKAGETOUR_TICKETTYPE", "PACKAGETOUR_CAMPAIGN", "PACKAGETOUR_CAMPAIGN_CODE",
-          "BASKET_PROFILE", "PACKAGETOUR_RESERVATION", "PACKAGETOUR_RESERVATION_GUEST",
-          "PACKAGETOUR_RESERVATION_GUEST_PASSLOG", "PACKAGETOUR_RESERVATION_TEMPDATA",
-          "HOTEL_GUEST", "HOTEL_MARKET", "PORTAL_EXPENSERECEIPT", "PACKAGETOUR_CASHIER_CLOSE",
-          "LOG", "LANGSENT", "LANGSENTD", "PORTAL_USER", "STDCONFIG", "PORTAL_CONFIG"})
+    for (const char* t : {"TOUR_PARK_BOOTH",
+                          "PORTAL_SESSION",
+                          "STDUSER",
+                          "STDCURCODE",
+                          "STDEXCHANGERATES",
+                          "PORTAL_SELLER",
+                          "PORTAL_SELLER_GROUP",
+                          "PACKAGETOUR",
+                          "PACKAGETOUR_EXCURSIONRATES",
+                          "PACKAGETOUR_TICKETTYPE",
+                          "PACKAGETOUR_CAMPAIGN",
+                          "PACKAGETOUR_CAMPAIGN_CODE",
+                          "BASKET_PROFILE",
+                          "PACKAGETOUR_RESERVATION",
+                          "PACKAGETOUR_RESERVATION_GUEST",
+                          "PACKAGETOUR_RESERVATION_GUEST_PASSLOG",
+                          "PACKAGETOUR_RESERVATION_TEMPDATA",
+                          "HOTEL_GUEST",
+                          "HOTEL_MARKET",
+                          "PORTAL_EXPENSERECEIPT",
+                          "PACKAGETOUR_CASHIER_CLOSE",
+                          "LOG",
+                          "LANGSENT",
+                          "LANGSENTD",
+                          "PORTAL_USER",
+                          "STDCONFIG",
+                          "PORTAL_CONFIG"})
         EXPECT_TRUE(tables.contains(QLatin1String(t))) << t;
     const QStringList views = names(platform, "view");
-    for (const char* v : {"VW_TOURTICKETLIST", "VW_TOURCARDLIST", "VW_TOUR_SALES",
-                          "VW_TOUR_SALES_KASA", "VW_TOUR_SALES_TOTAL",
-                          "VW_TOUR_TICKETS_SALESINCOME", "VOlvaris_TavroSatislari",
-                          "VOlvaris_WebSatislari"})
+    for (const char* v :
+         {"VW_TOURTICKETLIST", "VW_TOURCARDLIST", "VW_TOUR_SALES", "VW_TOUR_SALES_KASA",
+          "VW_TOUR_SALES_TOTAL", "VW_TOUR_TICKETS_SALESINCOME", "VOlvaris_TavroSatislari",
+          "VOlvaris_WebSatislari"})
         EXPECT_TRUE(views.contains(QLatin1String(v))) << v;
 
     RawDb log(QDir(dir.path()).absoluteFilePath(parkdb::kLogFile));
-    EXPECT_EQ(names(log, "table"), QStringList({QStringLiteral("STDLOGATTEMPT"),
-                                                QStringLiteral("sqlite_sequence")}));
+    EXPECT_EQ(names(log, "table"),
+              QStringList({QStringLiteral("STDLOGATTEMPT"), QStringLiteral("sqlite_sequence")}));
     RawDb erp(QDir(dir.path()).absoluteFilePath(parkdb::kErpFile));
     EXPECT_TRUE(names(erp, "table").contains(QStringLiteral("EBT_KASATONETSIS")));
     EXPECT_TRUE(names(erp, "table").contains(QStringLiteral("EBT_ASISTONETSIS")));
@@ -108,8 +127,9 @@ TEST(Schema, DeclaredTypesGiveTheClientsFieldTypes) {
 TEST(Schema, KeywordCurrencyColumnsAreUsable) {
     TempPark park;
     RawDb db(park.file());
-    db.exec(QStringLiteral("INSERT INTO STDEXCHANGERATES (PORTALID, DATE, \"ALL\", \"TOP\", \"STD\")"
-                           " VALUES (1, '2000-01-01', 3.5, 1.25, 28)"));
+    db.exec(
+        QStringLiteral("INSERT INTO STDEXCHANGERATES (PORTALID, DATE, \"ALL\", \"TOP\", \"STD\")"
+                       " VALUES (1, '2000-01-01', 3.5, 1.25, 28)"));
     const auto rs = db.query(QStringLiteral("SELECT * FROM STDEXCHANGERATES WHERE PORTALID = 1"));
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("ALL")).toDouble(), 3.5);
@@ -135,9 +155,11 @@ TEST(Schema, DatabaseComputesCashClosingAndReservationTotal) {
     EXPECT_THROW(db.exec(QStringLiteral("UPDATE PACKAGETOUR_CASHIER_CLOSE SET ZTOTAL = 1")),
                  sql::SqlError);
 
-    db.exec(QStringLiteral("INSERT INTO PACKAGETOUR_RESERVATION (ID, SALETOTAL) VALUES (77, 10.005)"));
+    db.exec(
+        QStringLiteral("INSERT INTO PACKAGETOUR_RESERVATION (ID, SALETOTAL) VALUES (77, 10.005)"));
     EXPECT_DOUBLE_EQ(
-        db.scalar(QStringLiteral("SELECT TOTAL FROM PACKAGETOUR_RESERVATION WHERE ID = 77")).toDouble(),
+        db.scalar(QStringLiteral("SELECT TOTAL FROM PACKAGETOUR_RESERVATION WHERE ID = 77"))
+            .toDouble(),
         10.01);
 }
 
@@ -155,11 +177,12 @@ TEST(Schema, DefaultsStampCreationTimeInStoredForm) {
 TEST(Schema, CatalogueViewDescribesColumnsTheSqlServerWay) {
     TempPark park;
     RawDb db(park.file());
-    const auto rs = db.query(QStringLiteral(
-        "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, "
-        "NUMERIC_SCALE, NUMERIC_PRECISION_RADIX, IS_NULLABLE, ORDINAL_POSITION, IS_COMPUTED, "
-        "COLUMN_DEFAULT FROM INFORMATION_SCHEMA_COLUMNS WHERE TABLE_NAME = ?1 "
-        "ORDER BY ORDINAL_POSITION"),
+    const auto rs = db.query(
+        QStringLiteral(
+            "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, "
+            "NUMERIC_SCALE, NUMERIC_PRECISION_RADIX, IS_NULLABLE, ORDINAL_POSITION, IS_COMPUTED, "
+            "COLUMN_DEFAULT FROM INFORMATION_SCHEMA_COLUMNS WHERE TABLE_NAME = ?1 "
+            "ORDER BY ORDINAL_POSITION"),
         {QStringLiteral("PACKAGETOUR_CASHIER_CLOSE")});
     ASSERT_GT(rs.rowCount(), 10);
     auto row = [&](const char* name) {
@@ -181,11 +204,12 @@ TEST(Schema, CatalogueViewDescribesColumnsTheSqlServerWay) {
     EXPECT_EQ(rs.value(close, QStringLiteral("IS_NULLABLE")).toString(), QStringLiteral("YES"));
     // Positions follow the table's order, computed columns included.
     EXPECT_EQ(rs.value(rs.rowCount() - 1, 0).toString(), QStringLiteral("ZTOTAL"));
-    EXPECT_EQ(rs.value(rs.rowCount() - 1, QStringLiteral("ORDINAL_POSITION")).toInt(), rs.rowCount());
+    EXPECT_EQ(rs.value(rs.rowCount() - 1, QStringLiteral("ORDINAL_POSITION")).toInt(),
+              rs.rowCount());
 
-    const auto pnr = db.query(QStringLiteral(
-        "SELECT DATA_TYPE, CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA_COLUMNS "
-        "WHERE TABLE_NAME = 'PACKAGETOUR_RESERVATION' AND COLUMN_NAME = 'PNR'"));
+    const auto pnr = db.query(
+        QStringLiteral("SELECT DATA_TYPE, CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA_COLUMNS "
+                       "WHERE TABLE_NAME = 'PACKAGETOUR_RESERVATION' AND COLUMN_NAME = 'PNR'"));
     EXPECT_EQ(pnr.value(0, 0).toString(), QStringLiteral("nchar"));
     EXPECT_EQ(pnr.value(0, 1).toInt(), 6);
 }

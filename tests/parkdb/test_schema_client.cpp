@@ -12,7 +12,7 @@ using tavro::testing::TempPark;
 namespace {
 
 class ClientStatements : public ::testing::Test {
-protected:
+  protected:
     TempPark park;
     sql::Connection db;
     sql::Connection log;
@@ -63,7 +63,9 @@ TEST_F(ClientStatements, TicketListAndItsFilters) {
     const Case cases[] = {
         // never-used search of an agency's weekly tickets
         {QStringLiteral("PORTALSELLERID = 20 AND VALIDEND = '%1' AND KULLANILDI=0  AND "
-                        "PACKAGETOURID =4925 AND 1=1").arg(weekEnd), 2},
+                        "PACKAGETOURID =4925 AND 1=1")
+             .arg(weekEnd),
+         2},
         {QStringLiteral(" (PNR  LIKE  'DEMO0%')"), 7},
         {QStringLiteral(" (PNR = 'demo01') AND  (KULLANILDI = '1')"), 1},
         {QStringLiteral(" (TURNIKE = '7')"), 1},
@@ -74,8 +76,8 @@ TEST_F(ClientStatements, TicketListAndItsFilters) {
         {QStringLiteral("CREATORID=4"), 4},
     };
     for (const Case& c : cases) {
-        const auto rs = db.execute(QStringLiteral(
-            "SELECT  * FROM [VW_TOURTICKETLIST] WITH(NOLOCK )  WHERE ( (%1) ) ORDER BY RESID DESC, SERINO ")
+        const auto rs = db.execute(QStringLiteral("SELECT  * FROM [VW_TOURTICKETLIST] WITH(NOLOCK "
+                                                  ")  WHERE ( (%1) ) ORDER BY RESID DESC, SERINO ")
                                        .arg(c.filter));
         EXPECT_EQ(rs.rowCount(), c.rows) << c.filter.toStdString();
     }
@@ -83,14 +85,16 @@ TEST_F(ClientStatements, TicketListAndItsFilters) {
 
 TEST_F(ClientStatements, CardSearchesAndGuidUpdates) {
     const auto byCard = db.execute(
-        QStringLiteral("SELECT TOP 100  * FROM [VW_TOURCARDLIST] WITH(NOLOCK )  WHERE ( (CARDNO = :CARDNO) ) "
-                       "ORDER BY RESID DESC "),
+        QStringLiteral(
+            "SELECT TOP 100  * FROM [VW_TOURCARDLIST] WITH(NOLOCK )  WHERE ( (CARDNO = :CARDNO) ) "
+            "ORDER BY RESID DESC "),
         {{QStringLiteral("CARDNO"), QStringLiteral("9000000001")}});
     ASSERT_EQ(byCard.rowCount(), 1);
     EXPECT_EQ(byCard.value(0, QStringLiteral("IDNO")).toString(), QStringLiteral("10000000146"));
     const auto byId = db.execute(
-        QStringLiteral("SELECT TOP 100  * FROM [VW_TOURCARDLIST] WITH(NOLOCK )  WHERE ( (IDNO = :IDNO) ) "
-                       "ORDER BY RESID DESC "),
+        QStringLiteral(
+            "SELECT TOP 100  * FROM [VW_TOURCARDLIST] WITH(NOLOCK )  WHERE ( (IDNO = :IDNO) ) "
+            "ORDER BY RESID DESC "),
         {{QStringLiteral("IDNO"), QStringLiteral("10000000278")}});
     ASSERT_EQ(byId.rowCount(), 1);
     EXPECT_EQ(byId.value(0, QStringLiteral("BLACKLIST")).toInt(), 1);
@@ -98,11 +102,13 @@ TEST_F(ClientStatements, CardSearchesAndGuidUpdates) {
     // The client holds guest keys without braces and in any case.
     const QString uid = byCard.value(0, QStringLiteral("UID")).toString().mid(1, 36).toLower();
     const auto upd = db.execute(
-        QStringLiteral("UPDATE PACKAGETOUR_RESERVATION_GUEST SET CARDNO = :CARDNO WHERE UID = :UID"),
+        QStringLiteral(
+            "UPDATE PACKAGETOUR_RESERVATION_GUEST SET CARDNO = :CARDNO WHERE UID = :UID"),
         {{QStringLiteral("CARDNO"), QStringLiteral("9000000099")}, {QStringLiteral("UID"), uid}});
     EXPECT_EQ(upd.rowsAffected, 1);
-    const auto after = db.execute(QStringLiteral("SELECT CARDNO FROM VW_TOURCARDLIST WHERE UID = :UID"),
-                                  {{QStringLiteral("UID"), uid}});
+    const auto after =
+        db.execute(QStringLiteral("SELECT CARDNO FROM VW_TOURCARDLIST WHERE UID = :UID"),
+                   {{QStringLiteral("UID"), uid}});
     EXPECT_EQ(after.value(0, 0).toString(), QStringLiteral("9000000099"));
 }
 
@@ -113,20 +119,26 @@ TEST_F(ClientStatements, TodaysExchangeRatesAndErpViews) {
     ASSERT_EQ(rates.rowCount(), 1);
     EXPECT_DOUBLE_EQ(rates.value(0, QStringLiteral("TRY")).toDouble(), 1.0);
 
-    const auto booth = db.execute(QStringLiteral(
-        "SELECT  * FROM [VOlvaris_TavroSatislari] WITH(NOLOCK )  WHERE ( (TARIH = '%1') )").arg(yesterday));
+    const auto booth = db.execute(
+        QStringLiteral(
+            "SELECT  * FROM [VOlvaris_TavroSatislari] WITH(NOLOCK )  WHERE ( (TARIH = '%1') )")
+            .arg(yesterday));
     EXPECT_EQ(booth.rowCount(), 3);
-    const auto web = db.execute(QStringLiteral(
-        "SELECT  * FROM [VOlvaris_WebSatislari] WITH(NOLOCK )  WHERE ( (TARIH = '%1') )").arg(yesterday));
+    const auto web = db.execute(
+        QStringLiteral(
+            "SELECT  * FROM [VOlvaris_WebSatislari] WITH(NOLOCK )  WHERE ( (TARIH = '%1') )")
+            .arg(yesterday));
     ASSERT_EQ(web.rowCount(), 1);
-    EXPECT_EQ(web.value(0, QStringLiteral("MUSTERI_ISMI")).toString(), QStringLiteral("Selin Aydın"));
+    EXPECT_EQ(web.value(0, QStringLiteral("MUSTERI_ISMI")).toString(),
+              QStringLiteral("Selin Aydın"));
 }
 
 TEST_F(ClientStatements, CashClosingOfTheDay) {
     const QDateTime day(today.addDays(-1), QTime(0, 0));
-    const auto users = db.execute(QStringLiteral("SELECT DISTINCT [USERID] Id,[USER] Kullanici FROM VW_TOUR_SALES WHERE\n"
-                                                 "BOOTHNO <>1024  AND\nSALEDATE_=:Tarih"),
-                                  {{QStringLiteral("Tarih"), day}});
+    const auto users = db.execute(
+        QStringLiteral("SELECT DISTINCT [USERID] Id,[USER] Kullanici FROM VW_TOUR_SALES WHERE\n"
+                       "BOOTHNO <>1024  AND\nSALEDATE_=:Tarih"),
+        {{QStringLiteral("Tarih"), day}});
     EXPECT_EQ(users.rowCount(), 2);  // the cashier and the authorised seller
 
     const QString closing = QStringLiteral(
@@ -134,17 +146,21 @@ TEST_F(ClientStatements, CashClosingOfTheDay) {
         "WHERE CONVERT(DATE,[TANSACTIONDATE])=CONVERT(DATE, :TARIH) AND CREATORID=:USERID");
     const QVariantMap key{{QStringLiteral("TARIH"), day}, {QStringLiteral("USERID"), 4}};
     EXPECT_EQ(db.execute(closing, key).rowCount(), 0);
-    db.execute(QStringLiteral("INSERT INTO PACKAGETOUR_CASHIER_CLOSE (PORTALID, TANSACTIONDATE, CREATORID, "
-                              "BOOTHNO, B100, CREDIT) VALUES (282, :TARIH, :USERID, 1, 20, 0)"),
-               key);
     db.execute(QStringLiteral(
-                   "UPDATE PACKAGETOUR_CASHIER_CLOSE SET ZCASH = (SELECT SUM(Nakit) FROM VW_TOUR_SALES_KASA "
-                   "WHERE PORTALID = :PORTALID AND KullaniciId = :USERID AND SatisTarihi = :TARIH), "
-                   "ZCREDIT = (SELECT SUM(KKarti) FROM VW_TOUR_SALES_KASA WHERE PORTALID = :PORTALID "
-                   "AND KullaniciId = :USERID AND SatisTarihi = :TARIH) "
-                   "WHERE CREATORID = :USERID AND CONVERT(DATE, TANSACTIONDATE) = :TARIH"),
-               {{QStringLiteral("PORTALID"), 282}, {QStringLiteral("USERID"), 4},
-                {QStringLiteral("TARIH"), yesterday}});
+                   "INSERT INTO PACKAGETOUR_CASHIER_CLOSE (PORTALID, TANSACTIONDATE, CREATORID, "
+                   "BOOTHNO, B100, CREDIT) VALUES (282, :TARIH, :USERID, 1, 20, 0)"),
+               key);
+    db.execute(
+        QStringLiteral(
+            "UPDATE PACKAGETOUR_CASHIER_CLOSE SET ZCASH = (SELECT SUM(Nakit) FROM "
+            "VW_TOUR_SALES_KASA "
+            "WHERE PORTALID = :PORTALID AND KullaniciId = :USERID AND SatisTarihi = :TARIH), "
+            "ZCREDIT = (SELECT SUM(KKarti) FROM VW_TOUR_SALES_KASA WHERE PORTALID = :PORTALID "
+            "AND KullaniciId = :USERID AND SatisTarihi = :TARIH) "
+            "WHERE CREATORID = :USERID AND CONVERT(DATE, TANSACTIONDATE) = :TARIH"),
+        {{QStringLiteral("PORTALID"), 282},
+         {QStringLiteral("USERID"), 4},
+         {QStringLiteral("TARIH"), yesterday}});
     const auto rs = db.execute(closing, key);
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("ZCASH")).toDouble(), 2000);
@@ -165,13 +181,17 @@ TEST_F(ClientStatements, AdminSalesListOfChannelFour) {
             "       WHEN INCOMETYPE =1 THEN 'Satis ve Gelir Giriste'\n"
             "     WHEN INCOMETYPE =2 THEN 'Satis Satista, Gelir Giriste veya Bitis Tarihinde'\n"
             "     WHEN INCOMETYPE =3 THEN 'Satis ve Gelir Giriste veya Bitis Tarihinde'  \n"
-            "  END AS GelirTipi\nFROM Qelda..VW_TOUR_TICKETS_SALESINCOME\nWHERE PORTALID=:PORTALID\n"
+            "  END AS GelirTipi\nFROM Qelda..VW_TOUR_TICKETS_SALESINCOME\nWHERE "
+            "PORTALID=:PORTALID\n"
             "    AND [SALECHANNELID]=4\n"
-            "    AND (CAST([SALEDATE] AS DATE)>=CONVERT(DATE, :D1) AND CAST([SALEDATE] AS DATE)<=CONVERT(DATE, :D2))"),
-        {{QStringLiteral("PORTALID"), 282}, {QStringLiteral("D1"), yesterday},
+            "    AND (CAST([SALEDATE] AS DATE)>=CONVERT(DATE, :D1) AND CAST([SALEDATE] AS "
+            "DATE)<=CONVERT(DATE, :D2))"),
+        {{QStringLiteral("PORTALID"), 282},
+         {QStringLiteral("D1"), yesterday},
          {QStringLiteral("D2"), yesterday}});
     ASSERT_EQ(rs.rowCount(), 2);
     EXPECT_EQ(rs.value(0, QStringLiteral("Durumu")).toString(), QStringLiteral("Aktif"));
-    EXPECT_EQ(rs.value(0, QStringLiteral("GelirTipi")).toString(), QStringLiteral("Satis ve Gelir Satista"));
+    EXPECT_EQ(rs.value(0, QStringLiteral("GelirTipi")).toString(),
+              QStringLiteral("Satis ve Gelir Satista"));
     EXPECT_EQ(rs.value(0, QStringLiteral("PNR")).toString(), QStringLiteral("DEMO03"));
 }

@@ -11,21 +11,23 @@ using tavro::testing::TempPark;
 namespace {
 
 class Views : public ::testing::Test {
-protected:
+  protected:
     TempPark park;
     RawDb db{park.file()};
 
     // A reservation of portal 282 for `tour` sold by user 4 (demo "Kader Kasiyer"); `extra` sets
     // more columns ("ISDELETED = 1, TOURSTART = '2030-01-05'").
     void addRes(qint64 id, int tour, const QString& extra = {}) {
-        db.exec(QStringLiteral("INSERT INTO PACKAGETOUR_RESERVATION (ID, PORTALID, PNR, OPERATIONID, "
-                               "PACKAGETOURID, CREATORID, ADULT, CHILD, SALECHANNEL, TOURSTART, "
-                               "CREATIONDATE, CREATION_DATE) VALUES (?1, 282, ?2, ?1, ?3, 4, 2, 1, "
-                               "1, '2030-01-05', '2030-01-04', '2030-01-04 15:30:00.000')"),
-                {id, QStringLiteral("T%1").arg(id % 100000, 5, 10, QLatin1Char('0')), tour});
+        db.exec(
+            QStringLiteral("INSERT INTO PACKAGETOUR_RESERVATION (ID, PORTALID, PNR, OPERATIONID, "
+                           "PACKAGETOURID, CREATORID, ADULT, CHILD, SALECHANNEL, TOURSTART, "
+                           "CREATIONDATE, CREATION_DATE) VALUES (?1, 282, ?2, ?1, ?3, 4, 2, 1, "
+                           "1, '2030-01-05', '2030-01-04', '2030-01-04 15:30:00.000')"),
+            {id, QStringLiteral("T%1").arg(id % 100000, 5, 10, QLatin1Char('0')), tour});
         if (!extra.isEmpty())
-            db.exec(QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET %1 WHERE ID = ?1").arg(extra),
-                    {id});
+            db.exec(
+                QStringLiteral("UPDATE PACKAGETOUR_RESERVATION SET %1 WHERE ID = ?1").arg(extra),
+                {id});
     }
     void addGuest(qint64 id, qint64 res, const QString& uid, const QString& extra = {}) {
         db.exec(QStringLiteral("INSERT INTO PACKAGETOUR_RESERVATION_GUEST (ID, RESID, UID, NAME, "
@@ -47,8 +49,8 @@ protected:
     }
     QString plan(const QString& sql) {
         QString out;
-        const QVariantList args = sql.contains(QLatin1String("?1")) ? QVariantList{QStringLiteral("X")}
-                                                                   : QVariantList{};
+        const QVariantList args =
+            sql.contains(QLatin1String("?1")) ? QVariantList{QStringLiteral("X")} : QVariantList{};
         for (const auto& row : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, args).rows)
             out += row.last().toString() + u'\n';
         return out;
@@ -89,15 +91,18 @@ TEST_F(Views, TicketListComputesUseStateValidityAndLastPassage) {
         {50014, 0, "Pasif", QVariant(), QVariant(), "2030-01-05"},
     };
     for (const Case& c : cases) {
-        const auto rs = db.query(QStringLiteral("SELECT * FROM VW_TOURTICKETLIST WHERE ID = ?1"), {c.guest});
+        const auto rs =
+            db.query(QStringLiteral("SELECT * FROM VW_TOURTICKETLIST WHERE ID = ?1"), {c.guest});
         ASSERT_EQ(rs.rowCount(), 1) << c.guest;
         EXPECT_EQ(rs.value(0, QStringLiteral("KULLANILDI")).toInt(), c.used) << c.guest;
         EXPECT_EQ(rs.value(0, QStringLiteral("BILETDURUMU")).toString(), QString::fromUtf8(c.state))
             << c.guest;
-        EXPECT_EQ(rs.value(0, QStringLiteral("TURNIKE")).toString(), c.turnstile.toString()) << c.guest;
+        EXPECT_EQ(rs.value(0, QStringLiteral("TURNIKE")).toString(), c.turnstile.toString())
+            << c.guest;
         // The pass columns come straight from the pass row, so they keep their declared types.
         EXPECT_EQ(rs.value(0, QStringLiteral("GECISZAMANI")), c.passedAt) << c.guest;
-        EXPECT_EQ(rs.value(0, QStringLiteral("VALIDEND")).toString(), QString::fromLatin1(c.validEnd))
+        EXPECT_EQ(rs.value(0, QStringLiteral("VALIDEND")).toString(),
+                  QString::fromLatin1(c.validEnd))
             << c.guest;
     }
     const auto rs = db.query(QStringLiteral("SELECT * FROM VW_TOURTICKETLIST WHERE ID = 50012"));
@@ -108,12 +113,14 @@ TEST_F(Views, TicketListComputesUseStateValidityAndLastPassage) {
     EXPECT_EQ(rs.value(0, QStringLiteral("NAMESURNAME")).toString(), QStringLiteral("Ada Deniz"));
     EXPECT_EQ(rs.value(0, QStringLiteral("MCARDNO")).toString(), QStringLiteral("1234"));
     EXPECT_EQ(rs.value(0, QStringLiteral("TICKETTYPE")).toString(), QStringLiteral("Standart"));
-    EXPECT_EQ(rs.value(0, QStringLiteral("TOURNAME")).toString(), QStringLiteral("Günlük Giriş Bileti"));
+    EXPECT_EQ(rs.value(0, QStringLiteral("TOURNAME")).toString(),
+              QStringLiteral("Günlük Giriş Bileti"));
 }
 
 TEST_F(Views, OnlyLiveReservationsOfThePortalAreListed) {
-    db.exec(QStringLiteral("INSERT INTO PACKAGETOUR (ID, PORTALID, NAME, PLU, ISCARDREQUIRED) "
-                           "VALUES (5999, 282, 'Eski Ürün', 1, NULL)"));
+    db.exec(
+        QStringLiteral("INSERT INTO PACKAGETOUR (ID, PORTALID, NAME, PLU, ISCARDREQUIRED) "
+                       "VALUES (5999, 282, 'Eski Ürün', 1, NULL)"));
     struct Case {
         int tour;
         const char* extra;
@@ -136,58 +143,79 @@ TEST_F(Views, OnlyLiveReservationsOfThePortalAreListed) {
     for (const Case& c : cases) {
         ++id;
         addRes(id, c.tour, QString::fromLatin1(c.extra));
-        addGuest(id * 10 + 1, id, QStringLiteral("{00000000-0000-4000-8000-%1}").arg(id, 12, 10, QLatin1Char('0')));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURTICKETLIST WHERE RESID = ?1"), {id}),
-                  c.inTickets ? 1 : 0)
+        addGuest(id * 10 + 1, id,
+                 QStringLiteral("{00000000-0000-4000-8000-%1}").arg(id, 12, 10, QLatin1Char('0')));
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURTICKETLIST WHERE RESID = ?1"), {id}),
+            c.inTickets ? 1 : 0)
             << c.tour << " " << c.extra;
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURCARDLIST WHERE RESID = ?1"), {id}),
-                  c.inCards ? 1 : 0)
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURCARDLIST WHERE RESID = ?1"), {id}),
+            c.inCards ? 1 : 0)
             << c.tour << " " << c.extra;
     }
 }
 
 TEST_F(Views, CardListShowsTheMasterRecordsBlacklist) {
-    db.exec(QStringLiteral("INSERT INTO HOTEL_GUEST (ID, BLACKLIST) VALUES (701, 1), (702, NULL), (703, 0)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO HOTEL_GUEST (ID, BLACKLIST) VALUES (701, 1), (702, NULL), (703, 0)"));
     addRes(7000, 4930);
     struct Case {
         qint64 guest;
         QVariant hotelGuest;
         int blacklist;
     };
-    const Case cases[] = {{70001, 701, 1}, {70002, 702, 0}, {70003, 703, 0}, {70004, QVariant(), 0},
-                          {70005, 799, 0}};
+    const Case cases[] = {
+        {70001, 701, 1}, {70002, 702, 0}, {70003, 703, 0}, {70004, QVariant(), 0}, {70005, 799, 0}};
     for (const Case& c : cases) {
-        addGuest(c.guest, 7000, QStringLiteral("{00000000-0000-4000-8000-%1}").arg(c.guest, 12, 10, QLatin1Char('0')));
-        db.exec(QStringLiteral("UPDATE PACKAGETOUR_RESERVATION_GUEST SET GUESTID = ?2 WHERE ID = ?1"),
-                {c.guest, c.hotelGuest});
-        EXPECT_EQ(count(QStringLiteral("SELECT BLACKLIST FROM VW_TOURCARDLIST WHERE ID = ?1"), {c.guest}),
-                  c.blacklist)
+        addGuest(
+            c.guest, 7000,
+            QStringLiteral("{00000000-0000-4000-8000-%1}").arg(c.guest, 12, 10, QLatin1Char('0')));
+        db.exec(
+            QStringLiteral("UPDATE PACKAGETOUR_RESERVATION_GUEST SET GUESTID = ?2 WHERE ID = ?1"),
+            {c.guest, c.hotelGuest});
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT BLACKLIST FROM VW_TOURCARDLIST WHERE ID = ?1"), {c.guest}),
+            c.blacklist)
             << c.guest;
     }
     // The client filters the flag with a quoted literal.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURCARDLIST WHERE RESID = 7000 AND BLACKLIST = '1'")), 1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM VW_TOURCARDLIST WHERE RESID = 7000 AND BLACKLIST = '1'")),
+              1);
 }
 
 // GUID texts compare equal with or without braces and in any letter case, in tables and views.
 TEST_F(Views, GuidComparisonIgnoresBracesAndCase) {
     addRes(8000, 4920);
     addGuest(80001, 8000, QString::fromLatin1(kUid));
-    db.exec(QStringLiteral("INSERT INTO PACKAGETOUR_RESERVATION_TEMPDATA (GUESTUID, PHOTO) VALUES (?1, x'FF')"),
-            {QString::fromLatin1(kUid)});
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO PACKAGETOUR_RESERVATION_TEMPDATA (GUESTUID, PHOTO) VALUES (?1, x'FF')"),
+        {QString::fromLatin1(kUid)});
     const QString bare = QString::fromLatin1(kUid).mid(1, 36);
     const QStringList forms = {QString::fromLatin1(kUid), bare, bare.toLower(),
                                u'{' + bare.toLower() + u'}'};
     for (const QString& f : forms) {
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURTICKETLIST WHERE UID = ?1"), {f}), 1)
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURTICKETLIST WHERE UID = ?1"), {f}), 1)
             << f.toStdString();
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST WHERE UID = '%1'").arg(f)), 1)
+        EXPECT_EQ(count(QStringLiteral(
+                            "SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST WHERE UID = '%1'")
+                            .arg(f)),
+                  1)
             << f.toStdString();
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_TEMPDATA WHERE GUESTUID = ?1"), {f}), 1)
+        EXPECT_EQ(
+            count(QStringLiteral(
+                      "SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_TEMPDATA WHERE GUESTUID = ?1"),
+                  {f}),
+            1)
             << f.toStdString();
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST WHERE UID = ?1"),
-                    {bare.left(35) + u'C'}),
-              0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST WHERE UID = ?1"),
+              {bare.left(35) + u'C'}),
+        0);
     // The joins of the print query match the brace-less photo key against the guest key.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PACKAGETOUR_RESERVATION_GUEST G JOIN "
                                    "PACKAGETOUR_RESERVATION_TEMPDATA D ON D.GUESTUID = G.UID "
@@ -203,15 +231,20 @@ TEST_F(Views, QuotedLiteralsCompareAsNumbers) {
     addGuest(90002, 9000, QStringLiteral("{00000000-0000-4000-8000-000000090002}"));
     addPass(90002, "2030-01-05 10:00:00.000", 12);
     const char* const conditions[] = {
-        "RESID = '9000'", "ID = '90002'", "KULLANILDI = '1'", "TURNIKE = '12'", "SERINO = '2'",
-        "ISDISABLED = '0'", "TOPLAMYETISKIN = '2'", "SALECHANNEL = '1'", "CREATORID = '4'",
-        "PACKAGETOURID = '4920'", "KULLANILDI = 1", "RESID = '9000' AND KULLANILDI <> '0'"};
+        "RESID = '9000'",         "ID = '90002'",      "KULLANILDI = '1'",
+        "TURNIKE = '12'",         "SERINO = '2'",      "ISDISABLED = '0'",
+        "TOPLAMYETISKIN = '2'",   "SALECHANNEL = '1'", "CREATORID = '4'",
+        "PACKAGETOURID = '4920'", "KULLANILDI = 1",    "RESID = '9000' AND KULLANILDI <> '0'"};
     for (const char* cond : conditions)
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURTICKETLIST WHERE RESID = 9000 AND ") +
-                        QString::fromLatin1(cond)),
-                  1)
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURTICKETLIST WHERE RESID = 9000 AND ") +
+                  QString::fromLatin1(cond)),
+            1)
             << cond;
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURTICKETLIST WHERE RESID = '9000' AND KULLANILDI = '0'")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral(
+            "SELECT COUNT(*) FROM VW_TOURTICKETLIST WHERE RESID = '9000' AND KULLANILDI = '0'")),
+        0);
 }
 
 // A 'yyyy-mm-dd' literal against date-time columns behaves as SQL Server's conversion to midnight.
@@ -226,38 +259,42 @@ TEST_F(Views, DateLiteralsMatchWholeDays) {
         int rows;
     };
     const Case cases[] = {
-        {"VALIDEND = '2030-01-09'", 1},              // the guest's own date at midnight
-        {"VALIDEND = '2030-01-05'", 1},              // falls back to the reservation's TOURSTART
+        {"VALIDEND = '2030-01-09'", 1},  // the guest's own date at midnight
+        {"VALIDEND = '2030-01-05'", 1},  // falls back to the reservation's TOURSTART
         {"VALIDEND = '2030-01-05 00:00:00.000'", 1},
         {"VALIDEND = '2030-01-06'", 0},
         {"VALIDEND <= '2030-01-09'", 2},
         {"VALIDEND BETWEEN '2030-01-05' AND '2030-01-09'", 2},
         {"CREATION_DATE >= '2030-01-04'", 2},
         {"CREATION_DATE >= '2030-01-05'", 0},
-        {"CREATION_DATE = '2030-01-04'", 0},         // 15:30 is not midnight
+        {"CREATION_DATE = '2030-01-04'", 0},  // 15:30 is not midnight
         {"CREATIONDATE = '2030-01-04'", 2},
         {"CREATIONDATE = '2030-01-04 00:00:00.000'", 2},  // a date-time parameter of that day
         {"GECISZAMANI >= '2030-01-05' AND GECISZAMANI < '2030-01-06'", 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURTICKETLIST WHERE RESID = 9100 AND ") +
-                        QString::fromLatin1(c.where)),
-                  c.rows)
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM VW_TOURTICKETLIST WHERE RESID = 9100 AND ") +
+                  QString::fromLatin1(c.where)),
+            c.rows)
             << c.where;
 }
 
 // The list and the searches must stay index lookups at a million guests.
 TEST_F(Views, PlansUseTheIndexesThroughTheViews) {
-    const QString top = plan(QStringLiteral("SELECT * FROM VW_TOURTICKETLIST ORDER BY RESID DESC, SERINO LIMIT 100"));
+    const QString top = plan(
+        QStringLiteral("SELECT * FROM VW_TOURTICKETLIST ORDER BY RESID DESC, SERINO LIMIT 100"));
     EXPECT_FALSE(top.contains(QLatin1String("TEMP B-TREE"))) << top.toStdString();
-    const QString cards = plan(QStringLiteral("SELECT * FROM VW_TOURCARDLIST ORDER BY RESID DESC LIMIT 100"));
+    const QString cards =
+        plan(QStringLiteral("SELECT * FROM VW_TOURCARDLIST ORDER BY RESID DESC LIMIT 100"));
     EXPECT_FALSE(cards.contains(QLatin1String("TEMP B-TREE"))) << cards.toStdString();
     struct Case {
         const char* query;
         const char* index;
     };
     const Case cases[] = {
-        {"SELECT * FROM VW_TOURTICKETLIST WHERE PNR = ?1 ORDER BY RESID DESC, SERINO", "IX_RES_PNR"},
+        {"SELECT * FROM VW_TOURTICKETLIST WHERE PNR = ?1 ORDER BY RESID DESC, SERINO",
+         "IX_RES_PNR"},
         {"SELECT * FROM VW_TOURCARDLIST WHERE CARDNO = ?1 ORDER BY RESID DESC", "IX_GUEST_CARDNO"},
         {"SELECT * FROM VW_TOURCARDLIST WHERE IDNO = ?1 ORDER BY RESID DESC", "IX_GUEST_IDNO"},
         {"SELECT * FROM VW_TOURTICKETLIST WHERE UID = ?1", "IX_GUEST_UID"},

@@ -20,7 +20,8 @@ struct ShellRun {
 };
 
 // Runs the shell on `file` with the extension loaded (unless `plain`), `script` on its input.
-ShellRun shell(const QString& program, const QString& file, const QString& script, bool plain = false) {
+ShellRun shell(const QString& program, const QString& file, const QString& script,
+               bool plain = false) {
     QStringList args = {QStringLiteral("-batch"), QStringLiteral("-bail")};
     if (!plain)
         args << QStringLiteral("-cmd")
@@ -68,7 +69,7 @@ TEST_F(StockShell, ReadsEveryViewAsTheBoothDoes) {
     EXPECT_EQ(r.out.trimmed().split(u'\n'), expected);
     // Without the extension the shell cannot read the views at all.
     const ShellRun plain = shell(program, park.file(),
-                            QStringLiteral("SELECT COUNT(*) FROM VW_TOURTICKETLIST;"), true);
+                                 QStringLiteral("SELECT COUNT(*) FROM VW_TOURTICKETLIST;"), true);
     EXPECT_NE(plain.exitCode, 0);
     EXPECT_TRUE(plain.err.contains(QStringLiteral("collation"))) << plain.err.toStdString();
 }

@@ -44,11 +44,12 @@ TEST(CopyFields, CopiesWritableDataFieldsThatExistAndAreNotNullThenPosts) {
     ASSERT_TRUE(shell::CopyFields(src, dst));
     EXPECT_EQ(dst.state(), data::DataSetState::Browse);
     EXPECT_EQ(dst.recordCount(), 1);
-    EXPECT_TRUE(dst.fieldByName(u"ID")->isNull());                  // auto-increment: skipped
+    EXPECT_TRUE(dst.fieldByName(u"ID")->isNull());  // auto-increment: skipped
     EXPECT_EQ(dst.fieldByName(u"NAME")->value().toString(), QStringLiteral("Bilet"));
     EXPECT_DOUBLE_EQ(dst.fieldByName(u"PRICE")->value().toDouble(), 150.0);
-    EXPECT_EQ(dst.fieldByName(u"NOTE")->value().toString(), QStringLiteral("hedefte kalır"));  // NULL source
-    EXPECT_TRUE(dst.fieldByName(u"STAMP")->isNull());               // read-only: skipped
+    EXPECT_EQ(dst.fieldByName(u"NOTE")->value().toString(),
+              QStringLiteral("hedefte kalır"));        // NULL source
+    EXPECT_TRUE(dst.fieldByName(u"STAMP")->isNull());  // read-only: skipped
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
-#include <limits>
 #include <QTemporaryDir>
+#include <limits>
 
 #include "kit/os/apperror.h"
 #include "kit/os/clock.h"
@@ -43,7 +43,10 @@ TEST(QueryHelpers, SqlTextFormatters) {
     struct {
         double v;
         const char* text;
-    } floats[] = {{1195.5, "1195.5"}, {-0.25, "-0.25"}, {100, "100"}, {0.1 + 0.2, "0.3"},
+    } floats[] = {{1195.5, "1195.5"},
+                  {-0.25, "-0.25"},
+                  {100, "100"},
+                  {0.1 + 0.2, "0.3"},
                   {123456789012.345, "123456789012.345"}};
     for (const auto& f : floats) EXPECT_EQ(SqlFloat(f.v), QString::fromUtf8(f.text));
     EXPECT_THROW(SqlFloat(std::numeric_limits<double>::quiet_NaN()), AppError);
@@ -60,13 +63,14 @@ TEST(QueryHelpers, TarihReadsTheShortDateOfTheLocale) {
 TEST(QueryHelpers, LogStringReplacesEveryQeldaCaseSensitively) {
     EXPECT_EQ(logConnectionString(QStringLiteral("Initial Catalog=Qelda;Application Name=Qelda")),
               QStringLiteral("Initial Catalog=Qelda_LOGS;Application Name=Qelda_LOGS"));
-    EXPECT_EQ(logConnectionString(QStringLiteral("Initial Catalog=qelda")), QStringLiteral("Initial Catalog=qelda"));
+    EXPECT_EQ(logConnectionString(QStringLiteral("Initial Catalog=qelda")),
+              QStringLiteral("Initial Catalog=qelda"));
     EXPECT_EQ(logConnectionString(QStringLiteral("Provider=SQLite;Data Source=/p/Qelda.db")),
               QStringLiteral("Provider=SQLite;Data Source=/p/Qelda_LOGS.db"));
 }
 
 class ParkHelpers : public ::testing::Test {
-protected:
+  protected:
     tavro::testing::TempPark park;
     widgets::ScriptedDialogs dialogs;
     Connections conns;
@@ -80,10 +84,12 @@ protected:
 
 TEST_F(ParkHelpers, SqlLookupIntegerGivesZeroForNoRowAStoredZeroAndErrors) {
     const int booth = helpers.SqlLookupInteger(
-        QStringLiteral("SELECT ID FROM TOUR_PARK_BOOTH WHERE BOOTHNO = :NO"), {{QStringLiteral("NO"), QStringLiteral("1")}});
+        QStringLiteral("SELECT ID FROM TOUR_PARK_BOOTH WHERE BOOTHNO = :NO"),
+        {{QStringLiteral("NO"), QStringLiteral("1")}});
     EXPECT_GT(booth, 0);
-    EXPECT_EQ(helpers.SqlLookupInteger(QStringLiteral("SELECT ID FROM TOUR_PARK_BOOTH WHERE BOOTHNO = :NO"),
-                                       {{QStringLiteral("NO"), QStringLiteral("no-such-booth")}}),
+    EXPECT_EQ(helpers.SqlLookupInteger(
+                  QStringLiteral("SELECT ID FROM TOUR_PARK_BOOTH WHERE BOOTHNO = :NO"),
+                  {{QStringLiteral("NO"), QStringLiteral("no-such-booth")}}),
               0);
     EXPECT_EQ(helpers.SqlLookupInteger(QStringLiteral("SELECT 0")), 0);
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -102,7 +108,8 @@ TEST_F(ParkHelpers, QRunLRunsCommandsAndShowsTheirFailureWithTheStatement) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.lastMessage().endsWith(QStringLiteral(" DELETE FROM NOWHERE")));
 
-    auto q = helpers.QRun(QStringLiteral("SELECT ADMINLEVEL FROM STDUSER WHERE ID = :ID"), {{QStringLiteral("ID"), -1}});
+    auto q = helpers.QRun(QStringLiteral("SELECT ADMINLEVEL FROM STDUSER WHERE ID = :ID"),
+                          {{QStringLiteral("ID"), -1}});
     EXPECT_TRUE(q->active());
     EXPECT_TRUE(q->eof());
     EXPECT_THROW(helpers.QRun(QStringLiteral("SELECT * FROM NOWHERE")), AppError);
@@ -121,15 +128,18 @@ TEST_F(ParkHelpers, AttemptLogStampsEveryPost) {
     EXPECT_FALSE(id.isNull());
     EXPECT_THROW(tLog.setField(QStringLiteral("NO_SUCH_FIELD"), 1), AppError);
 
-    const sql::ResultSet rs = conns.dbLog.execute(
-        QStringLiteral("SELECT ACTION, MODELNAME, ACTIONTIME, IPADDRESS, RECID FROM STDLOGATTEMPT WHERE ID = :ID"),
-        {{QStringLiteral("ID"), id}});
+    const sql::ResultSet rs =
+        conns.dbLog.execute(QStringLiteral("SELECT ACTION, MODELNAME, ACTIONTIME, IPADDRESS, RECID "
+                                           "FROM STDLOGATTEMPT WHERE ID = :ID"),
+                            {{QStringLiteral("ID"), id}});
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_EQ(rs.value(0, QStringLiteral("ACTION")).toString(), QStringLiteral("Bilet İptal"));
     EXPECT_EQ(rs.value(0, QStringLiteral("MODELNAME")).toString(), QStringLiteral("Ayşe Kasiyer"));
-    EXPECT_EQ(rs.value(0, QStringLiteral("ACTIONTIME")).toDateTime(), QDateTime(QDate(2026, 12, 20), QTime(14, 5, 6)));
+    EXPECT_EQ(rs.value(0, QStringLiteral("ACTIONTIME")).toDateTime(),
+              QDateTime(QDate(2026, 12, 20), QTime(14, 5, 6)));
     // "PC: " + the name, cut to the column's 20 characters rather than failing the post.
-    EXPECT_EQ(rs.value(0, QStringLiteral("IPADDRESS")).toString(), QStringLiteral("PC: BOOTH-PC-WITH-A-"));
+    EXPECT_EQ(rs.value(0, QStringLiteral("IPADDRESS")).toString(),
+              QStringLiteral("PC: BOOTH-PC-WITH-A-"));
     os::Clock::reset();
 }
 
@@ -138,10 +148,14 @@ TEST_F(ParkHelpers, ApplyConnectionStringsReadsInvertedStringsAndTheTestRule) {
     setAppDir(appDir.path());
     qputenv("TAVRO_CONFIG_DIR", configDir.path().toUtf8());
     const QString main = park.platformConnectionString();
-    const QString test = QStringLiteral("Provider=SQLite;Data Source=") + park.dir() + QStringLiteral("/Qelda.db;Mode=Test");
-    DatabaseIniWrite(QStringLiteral("Sql Server Params"), QStringLiteral("Param1"), InvertText(main));
-    DatabaseIniWrite(QStringLiteral("Test Sql Server Params"), QStringLiteral("Param1"), InvertText(test));
-    DatabaseIniWrite(QStringLiteral("EntDb Sql Server Params"), QStringLiteral("Param1"), InvertText(park.erpConnectionString()));
+    const QString test = QStringLiteral("Provider=SQLite;Data Source=") + park.dir() +
+                         QStringLiteral("/Qelda.db;Mode=Test");
+    DatabaseIniWrite(QStringLiteral("Sql Server Params"), QStringLiteral("Param1"),
+                     InvertText(main));
+    DatabaseIniWrite(QStringLiteral("Test Sql Server Params"), QStringLiteral("Param1"),
+                     InvertText(test));
+    DatabaseIniWrite(QStringLiteral("EntDb Sql Server Params"), QStringLiteral("Param1"),
+                     InvertText(park.erpConnectionString()));
 
     Connections c;
     c.ApplyConnectionStrings();
@@ -151,8 +165,9 @@ TEST_F(ParkHelpers, ApplyConnectionStringsReadsInvertedStringsAndTheTestRule) {
     EXPECT_TRUE(c.uniDb.connectionString().isEmpty());
     // The ODBC driver is the workstation's setting, written with its default on the first run.
     EXPECT_EQ(sql::odbcDriver(), sql::defaultOdbcDriver());
-    EXPECT_EQ(ConfigReadString(QStringLiteral("Sistem"), QStringLiteral("ODBC Surucusu"), QString()),
-              sql::defaultOdbcDriver());
+    EXPECT_EQ(
+        ConfigReadString(QStringLiteral("Sistem"), QStringLiteral("ODBC Surucusu"), QString()),
+        sql::defaultOdbcDriver());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(c.dbLog.execute(QStringLiteral("SELECT COUNT(*) FROM STDLOGATTEMPT")).rowCount(), 1);
 

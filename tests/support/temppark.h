@@ -17,7 +17,7 @@
 namespace tavro::testing {
 
 class TempPark {
-public:
+  public:
     TempPark();
     QString dir() const { return m_dir.path(); }
     QString platformConnectionString() const;
@@ -27,7 +27,7 @@ public:
     const parkdb::DemoPark& demo() const { return m_demo; }
     QString file(const QString& name = parkdb::kPlatformFile) const;
 
-private:
+  private:
     QTemporaryDir m_dir;
     parkdb::DemoPark m_demo;
 };
@@ -35,7 +35,7 @@ private:
 // A raw sqlite3 handle on a park file with every open hook of the embedded platform applied
 // (collations, routines, the catalogue view), for tests that check rows directly.
 class RawDb {
-public:
+  public:
     explicit RawDb(const QString& path);
     ~RawDb();
     RawDb(const RawDb&) = delete;
@@ -46,7 +46,7 @@ public:
     sql::ResultSet query(const QString& sql, const QVariantList& args = {}) const;
     int exec(const QString& sql, const QVariantList& args = {}) const;
 
-private:
+  private:
     sqlite3* m_db = nullptr;
 };
 

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "kit/widgets/dialogs.h"
 #include "kit/cardreader/cardreader.h"
+#include "kit/widgets/dialogs.h"
 
 using tavro::cardreader::CardReader;
 using tavro::widgets::ScriptedDialogs;

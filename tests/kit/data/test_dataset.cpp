@@ -366,9 +366,11 @@ TEST(MemTableBasics, LoadTakingTheRowsOverKeepsWhatACopyLoads) {
     // Fields as the columns (the rows move in), in another order and fewer (values copied), and
     // none declared (declared from the columns, rows moved in).
     const std::vector<std::vector<std::pair<QString, FieldType>>> layouts = {
-        {{u"ID"_s, FieldType::ftLargeint}, {u"FIYAT"_s, FieldType::ftFloat},
+        {{u"ID"_s, FieldType::ftLargeint},
+         {u"FIYAT"_s, FieldType::ftFloat},
          {u"AD"_s, FieldType::ftString}},
-        {{u"AD"_s, FieldType::ftString}, {u"ID"_s, FieldType::ftInteger},
+        {{u"AD"_s, FieldType::ftString},
+         {u"ID"_s, FieldType::ftInteger},
          {u"FIYAT"_s, FieldType::ftFloat}},
         {{u"FIYAT"_s, FieldType::ftCurrency}},
         {},

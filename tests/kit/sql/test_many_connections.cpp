@@ -141,7 +141,8 @@ TEST_F(ManyConnections, ConcurrentReadThenWriteTransactionsAllCommit) {
 
 TEST_F(ManyConnections, TheLogIsCopiedOffTheConnectionsThread) {
     Checkpointer::instance().setTimings(20, 200);
-    EXPECT_EQ(lite::scalar(a.sqliteHandle(), QStringLiteral("PRAGMA wal_autocheckpoint")).toInt(), 0);
+    EXPECT_EQ(lite::scalar(a.sqliteHandle(), QStringLiteral("PRAGMA wal_autocheckpoint")).toInt(),
+              0);
     const int before = Checkpointer::instance().completed(path);
     a.beginTransaction();
     for (int i = 0; i < 200; ++i)
