@@ -1,5 +1,5 @@
 // The guest operations window on a demo park: the blacklist page, the campaign-code import from
-// text files (encodings, empty lines, duplicates, binary files, a long file with progress) and
+// text files (encodings, empty lines, repeated codes, binary files, a long file with progress) and
 // the SMS page against the fake gateway.
 #include <QCheckBox>
 #include <QComboBox>
