@@ -3,6 +3,7 @@
 // (reports and diagnostics print them), and the mapping from database column descriptions.
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 namespace tavro::sql {
 struct Column;
@@ -81,6 +82,9 @@ bool isNumericType(FieldType t);   // integer or float
 bool isDateTimeType(FieldType t);  // date, time, date-time, time stamps
 bool isBinaryType(FieldType t);    // bytes and large objects (memos excluded)
 bool isBlobType(FieldType t);      // large objects, memos included
+
+// Whether a value is a number to calculate with: integers, floats and booleans.
+bool isNumberVariant(const QVariant& v);
 
 // The QVariant type a field of this type holds its values in (UnknownType: kept as given).
 QMetaType::Type storageType(FieldType t);

@@ -4,27 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "kit/data/fieldtype.h"
 #include "kit/os/apperror.h"
 
 namespace tavro::data {
 namespace {
-
-bool isNumberType(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Bool:
-            return true;
-        default:
-            return false;
-    }
-}
 
 bool isDateType(const QVariant& v) {
     return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
@@ -392,7 +376,7 @@ std::shared_ptr<FilterExpression> FilterExpression::parse(const QString& text) {
 
 std::optional<int> compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive) {
     if (a.isNull() || !a.isValid() || b.isNull() || !b.isValid()) return std::nullopt;
-    if (isNumberType(a) || isNumberType(b)) {
+    if (isNumberVariant(a) || isNumberVariant(b)) {
         bool okA = false, okB = false;
         const double x = a.toDouble(&okA), y = b.toDouble(&okB);
         if (okA && okB) return x < y ? -1 : (x > y ? 1 : 0);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kit/data/displayformat.h"
+#include "kit/data/fieldtype.h"
 #include "kit/report/exprfunction.h"
 #include "kit/report/exprnode.h"
 
@@ -15,22 +16,7 @@ namespace tavro::report {
 
 // ---- Values
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Bool:
-            return true;
-        default:
-            return false;
-    }
-}
+bool isNumber(const QVariant& v) { return data::isNumberVariant(v); }
 
 double toNumber(const QVariant& v) {
     if (v.isNull()) return 0;
